@@ -1,0 +1,1 @@
+// Console: to be written.

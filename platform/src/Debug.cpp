@@ -1,0 +1,1 @@
+// Debug: to be written.

@@ -1,0 +1,1 @@
+// TextConversion: to be written.

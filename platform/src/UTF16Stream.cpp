@@ -1,0 +1,1 @@
+// UTF16Stream: to be written.

@@ -1,0 +1,1 @@
+// Library: to be written.

@@ -1,0 +1,1 @@
+// LineEnd: to be written.

@@ -1,0 +1,1 @@
+// TestContext: to be written.

@@ -1,0 +1,1 @@
+// TestDriver: to be written.

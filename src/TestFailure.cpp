@@ -1,0 +1,1 @@
+// TestFailure: to be written.

@@ -1,0 +1,1 @@
+// TestLister: to be written.

@@ -1,0 +1,1 @@
+// TestQualifier: to be written.

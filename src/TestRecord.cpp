@@ -1,0 +1,1 @@
+// TestRecord: to be written.

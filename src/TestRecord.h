@@ -1,0 +1,64 @@
+// What one run learns about one test case: its path, its log and its timing; and the timer guard.
+#ifndef ZUVUNITTESTING_SRC_TESTRECORD_H
+#define ZUVUNITTESTING_SRC_TESTRECORD_H
+
+#include <exception>
+#include <string>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <zuvcore/UTF16Stream.h>
+#include <zuvcore/UTF16String.h>
+#include <zuvunittesting/TestFailure.h>
+
+namespace zuvunittesting {
+
+// The record of one test case. Its log starts with the header line "Test: <path>" and grows by a
+// timing line per StopTimer and a line per logging call, each ended by CR LF.
+class TestRecord {
+public:
+    explicit TestRecord(const UTF16String& testPath);
+    TestRecord(const TestRecord&) = delete;
+    TestRecord& operator=(const TestRecord&) = delete;
+
+    // Reads the clock (universal time, microseconds) into the start time.
+    void StartTimer();
+    // Sets the elapsed time to now minus the start time and writes the timing line.
+    void StopTimer();
+    boost::posix_time::time_duration GetElapsed() const { return elapsed; }
+    zuvcore::oUTF16StringStream& GetLog() { return log; }
+    const zuvcore::oUTF16StringStream& GetLog() const { return log; }
+    const UTF16String& GetTestPath() const { return testPath; }
+
+    void LogFailure(const TestFailure& failure);
+    void LogError(const TestError& error);
+    void LogMessage(const UTF16String& message);
+    // Writes the characters up to the first NUL, one code unit per byte.
+    void LogMessage(const std::string& message);
+    void LogException(const std::exception& exception);
+
+private:
+    UTF16String testPath;
+    zuvcore::oUTF16StringStream log;
+    boost::posix_time::ptime startTime;
+    boost::posix_time::time_duration elapsed;
+};
+
+// Writes the record's whole log to out, adding nothing.
+zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const TestRecord& record);
+
+// Times a record for the length of a scope: starts its clock when constructed, stops it (writing the
+// timing line) when destroyed, also when an exception passes.
+class TestTimer {
+public:
+    explicit TestTimer(TestRecord& record);
+    TestTimer(const TestTimer&) = delete;
+    TestTimer& operator=(const TestTimer&) = delete;
+    ~TestTimer();
+
+private:
+    TestRecord* record;
+};
+
+}  // namespace zuvunittesting
+
+#endif

@@ -1,0 +1,1 @@
+// TestRegistry: to be written.

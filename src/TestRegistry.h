@@ -1,0 +1,17 @@
+// The registry's part that stays inside the library.
+#ifndef ZUVUNITTESTING_SRC_TESTREGISTRY_H
+#define ZUVUNITTESTING_SRC_TESTREGISTRY_H
+
+#include <zuvunittesting/TestRegistry.h>
+
+namespace zuvunittesting {
+namespace TestRegistry {
+
+// Forgets the tests that the factories created, so that the next installation creates them again.
+// The driver calls it when it destroys the tree that owned them.
+void ForgetInstalledTests() noexcept;
+
+}  // namespace TestRegistry
+}  // namespace zuvunittesting
+
+#endif

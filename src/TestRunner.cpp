@@ -1,0 +1,1 @@
+// TestRunner: to be written.

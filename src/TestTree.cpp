@@ -1,0 +1,1 @@
+// TestTree: to be written.

@@ -1,0 +1,1 @@
+// TestVisitor: to be written.

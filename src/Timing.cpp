@@ -1,0 +1,1 @@
+// Timing: to be written.

@@ -1,0 +1,28 @@
+// How durations are written in reports: the duration text, the millisecond figure, the timing phrase.
+#ifndef ZUVUNITTESTING_SRC_TIMING_H
+#define ZUVUNITTESTING_SRC_TIMING_H
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <zuvcore/UTF16String.h>
+
+namespace zuvunittesting {
+namespace internal {
+
+// The clock-style text that boost::lexical_cast<std::string> makes of the duration ("-" when
+// negative, hours of at least two digits, ":MM:SS", and ".ffffff" only when there is a fraction; the
+// special values as "not-a-date-time", "+infinity", "-infinity"), as UTF-16.
+zuvcore::UTF16String DurationText(const boost::posix_time::time_duration& duration);
+
+// The same text made by boost::lexical_cast itself; the reference DurationText is measured against.
+zuvcore::UTF16String DurationTextByLexicalCast(const boost::posix_time::time_duration& duration);
+
+// Whole milliseconds of the tick count, truncated toward zero, as "%lli" writes them.
+zuvcore::UTF16String MillisecondFigure(const boost::posix_time::time_duration& duration);
+
+// "<duration text> clock ticks.   (<milliseconds> ms)".
+zuvcore::UTF16String TimingPhrase(const boost::posix_time::time_duration& duration);
+
+}  // namespace internal
+}  // namespace zuvunittesting
+
+#endif

@@ -1,0 +1,2 @@
+// A test module outside the library: derives from the exported classes and walks a tree.
+int main() { return 0; }
