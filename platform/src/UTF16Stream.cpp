@@ -1,1 +1,293 @@
-// UTF16Stream: to be written.
+// UTF-16 output streams: formatting of the abstract stream, the in-memory streams and the console stream.
+#include "zuvcore/UTF16Stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "zuvcore/TextConversion.h"
+
+namespace zuvcore {
+
+namespace {
+
+// Size of the stack buffers that padding and widened text pass through, so that a long field costs a
+// few DoWrite calls rather than one per code unit.
+constexpr std::size_t kChunkUnits = 128;
+
+// Unflushed console text beyond this many code units is written out before the next flush.
+constexpr std::size_t kEarlyWriteUnits = 64 * 1024;
+
+// Enough for the 20 digits of 2^64 - 1 and a sign.
+constexpr std::size_t kIntegerUnits = 21;
+
+bool IsHighSurrogate(UTF16Char unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
+UTF16OutputStream::~UTF16OutputStream() = default;
+
+bool UTF16OutputStream::DoFlush() { return true; }
+
+void UTF16OutputStream::Store(const UTF16Char* units, std::size_t count) {
+    if (count != 0 && good() && !DoWrite(units, count)) {
+        setstate(kBadBit);
+    }
+}
+
+void UTF16OutputStream::WritePadding(std::size_t count) {
+    UTF16Char padding[kChunkUnits];
+    const std::size_t filled = count < kChunkUnits ? count : kChunkUnits;
+    std::char_traits<UTF16Char>::assign(padding, filled, fill_);
+    while (count != 0 && good()) {
+        const std::size_t part = count < filled ? count : filled;
+        Store(padding, part);
+        count -= part;
+    }
+}
+
+UTF16OutputStream& UTF16OutputStream::write(const UTF16Char* units, std::size_t count) {
+    Store(units, count);
+    return *this;
+}
+
+UTF16OutputStream& UTF16OutputStream::put(UTF16Char unit) {
+    Store(&unit, 1);
+    return *this;
+}
+
+UTF16OutputStream& UTF16OutputStream::flush() {
+    if (good() && !DoFlush()) {
+        setstate(kBadBit);
+    }
+    return *this;
+}
+
+std::size_t UTF16OutputStream::width(std::size_t newWidth) {
+    const std::size_t previous = width_;
+    width_ = newWidth;
+    return previous;
+}
+
+UTF16Char UTF16OutputStream::fill(UTF16Char newFill) {
+    const UTF16Char previous = fill_;
+    fill_ = newFill;
+    return previous;
+}
+
+UTF16OutputStream& UTF16OutputStream::InsertUnits(const UTF16Char* units, std::size_t count) {
+    const std::size_t padding = width_ > count ? width_ - count : 0;
+    width_ = 0;
+    if (!good()) {
+        return *this;
+    }
+    if (padding != 0 && adjustment_ == Adjustment::kRight) {
+        WritePadding(padding);
+    }
+    Store(units, count);
+    if (padding != 0 && adjustment_ == Adjustment::kLeft) {
+        WritePadding(padding);
+    }
+    return *this;
+}
+
+UTF16OutputStream& UTF16OutputStream::InsertBytes(const char* bytes, std::size_t count) {
+    const std::size_t padding = width_ > count ? width_ - count : 0;
+    width_ = 0;
+    if (!good()) {
+        return *this;
+    }
+    if (padding != 0 && adjustment_ == Adjustment::kRight) {
+        WritePadding(padding);
+    }
+    UTF16Char widened[kChunkUnits];
+    while (count != 0 && good()) {
+        const std::size_t part = count < kChunkUnits ? count : kChunkUnits;
+        for (std::size_t i = 0; i != part; ++i) {
+            widened[i] = static_cast<unsigned char>(bytes[i]);
+        }
+        Store(widened, part);
+        bytes += part;
+        count -= part;
+    }
+    if (padding != 0 && adjustment_ == Adjustment::kLeft) {
+        WritePadding(padding);
+    }
+    return *this;
+}
+
+UTF16OutputStream& UTF16OutputStream::InsertUnsigned(unsigned long long magnitude, bool negative) {
+    UTF16Char digits[kIntegerUnits];
+    UTF16Char* const end = digits + kIntegerUnits;
+    UTF16Char* first = end;
+    do {
+        *--first = static_cast<UTF16Char>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) {
+        *--first = u'-';
+    }
+    return InsertUnits(first, static_cast<std::size_t>(end - first));
+}
+
+template <class Signed>
+UTF16OutputStream& UTF16OutputStream::InsertSigned(Signed value) {
+    // Negating in unsigned arithmetic keeps the most negative value representable.
+    const auto bits = static_cast<unsigned long long>(static_cast<long long>(value));
+    return value < 0 ? InsertUnsigned(0ULL - bits, true) : InsertUnsigned(bits, false);
+}
+
+UTF16OutputStream& UTF16OutputStream::operator<<(const UTF16String& text) { return InsertUnits(text.data(), text.size()); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(const UTF16Char* text) {
+    if (text == nullptr) {
+        // As standard streams do for a null character pointer.
+        width_ = 0;
+        setstate(kBadBit);
+        return *this;
+    }
+    return InsertUnits(text, std::char_traits<UTF16Char>::length(text));
+}
+
+UTF16OutputStream& UTF16OutputStream::operator<<(UTF16Char unit) { return InsertUnits(&unit, 1); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(const char* text) {
+    if (text == nullptr) {
+        width_ = 0;
+        setstate(kBadBit);
+        return *this;
+    }
+    return InsertBytes(text, std::strlen(text));
+}
+
+UTF16OutputStream& UTF16OutputStream::operator<<(const std::string& text) {
+    return InsertBytes(text.data(), text.size());
+}
+
+UTF16OutputStream& UTF16OutputStream::operator<<(char byte) { return InsertBytes(&byte, 1); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(bool value) {
+    const UTF16Char digit = value ? u'1' : u'0';
+    return InsertUnits(&digit, 1);
+}
+
+UTF16OutputStream& UTF16OutputStream::operator<<(short value) { return InsertSigned(value); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned short value) { return InsertUnsigned(value, false); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(int value) { return InsertSigned(value); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned int value) { return InsertUnsigned(value, false); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(long value) { return InsertSigned(value); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned long value) { return InsertUnsigned(value, false); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(long long value) { return InsertSigned(value); }
+
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned long long value) { return InsertUnsigned(value, false); }
+
+UTF16OutputStream& flush(UTF16OutputStream& stream) { return stream.flush(); }
+
+UTF16OutputStream& left(UTF16OutputStream& stream) {
+    stream.adjustment(UTF16OutputStream::Adjustment::kLeft);
+    return stream;
+}
+
+UTF16OutputStream& right(UTF16OutputStream& stream) {
+    stream.adjustment(UTF16OutputStream::Adjustment::kRight);
+    return stream;
+}
+
+oUTF16StringStream::oUTF16StringStream() = default;
+
+oUTF16StringStream::~oUTF16StringStream() = default;
+
+bool oUTF16StringStream::DoWrite(const UTF16Char* units, std::size_t count) {
+    text_.append(units, count);
+    return true;
+}
+
+UTF16StringStream::UTF16StringStream() = default;
+
+UTF16StringStream::~UTF16StringStream() = default;
+
+int UTF16StringStream::get() {
+    const UTF16String& text = view();
+    if (readPosition_ >= text.size()) {
+        // str(text) may have left the position beyond a shorter text.
+        readPosition_ = text.size();
+        return kEndOfText;
+    }
+    return text[readPosition_++];
+}
+
+UTF16String UTF16StringStream::ReadAll() {
+    const UTF16String& text = view();
+    if (readPosition_ >= text.size()) {
+        readPosition_ = text.size();
+        return UTF16String();
+    }
+    UTF16String rest = text.substr(readPosition_);
+    readPosition_ = text.size();
+    return rest;
+}
+
+UTF16ConsoleStream::UTF16ConsoleStream(int fileDescriptor) : fileDescriptor_(fileDescriptor) {}
+
+UTF16ConsoleStream::~UTF16ConsoleStream() {
+    try {
+        flush();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor has nobody to report to.
+    }
+}
+
+bool UTF16ConsoleStream::DoWrite(const UTF16Char* units, std::size_t count) {
+    pending_.append(units, count);
+    if (pending_.size() > kEarlyWriteUnits) {
+        return WriteOut(true);
+    }
+    return true;
+}
+
+bool UTF16ConsoleStream::DoFlush() { return WriteOut(false); }
+
+bool UTF16ConsoleStream::WriteOut(bool keepTrailingHighSurrogate) {
+    std::size_t count = pending_.size();
+    // The low half of a pair may still come; converting the high half now would split the pair.
+    if (keepTrailingHighSurrogate && count != 0 && IsHighSurrogate(pending_[count - 1])) {
+        --count;
+    }
+    if (count == 0) {
+        return true;
+    }
+    bytes_.clear();
+    utility::AppendUTF16to8(pending_.data(), count, bytes_);
+    pending_.erase(0, count);
+
+    const char* next = bytes_.data();
+    std::size_t remaining = bytes_.size();
+    bool written = true;
+    while (remaining != 0) {
+        const ssize_t result = ::write(fileDescriptor_, next, remaining);
+        if (result < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            written = false;
+            break;
+        }
+        if (result == 0) {
+            // A descriptor that takes nothing would make this loop spin forever.
+            written = false;
+            break;
+        }
+        next += result;
+        remaining -= static_cast<std::size_t>(result);
+    }
+    bytes_.clear();
+    return written;
+}
+
+}  // namespace zuvcore
