@@ -11,11 +11,16 @@ namespace zuvunittesting {
 // Lists the selected test cases of a walk on the context's trace stream. Does not own the context.
 class TestLister : public TestQualifier {
 public:
+    // Keeps a reference to the context, which must outlive the lister.
     explicit TestLister(TestContext& context);
     ~TestLister() override;
 
+    // Extends the path; answers true, so every suite's children are visited.
     bool EnterSuite(TestSuite& inTestSuite) override;
+    // Writes the case's display name and a line end if the context selects its full test path;
+    // answers true.
     bool VisitTestCase(TestCaseBase& testCase) override;
+    // Shortens the path; answers true.
     bool LeaveSuite(TestSuite& inTestSuite) override;
 
 private:

@@ -1,1 +1,77 @@
-// TestQualifier: to be written.
+// TestQualifier: the qualified path of the suite being visited, kept in one string during a walk.
+#include "TestQualifier.h"
+
+#include <cstddef>
+
+#include <zuvcore/Config.h>
+#include <zuvcore/Debug.h>
+#include <zuvcore/TextConversion.h>
+
+namespace zuvunittesting {
+
+const UTF16String kPathSeparator = zuvcore::utility::AsciiToUTF16(".", 1);
+
+namespace {
+
+// The source lines that contract reports give for EnterSuite and LeaveSuite; host tools match
+// reports on them, so they stay fixed whatever this file looks like.
+constexpr long kEnterSuiteContractLine = 52;
+constexpr long kLeaveSuiteContractLine = 63;
+
+// Raises the core library's contract error unless inTestSuite is a readable TestSuite object.
+void CheckSuiteArgument(const TestSuite& inTestSuite, long line) {
+    if (zuvcore::debug::IsValidAddressRange(&inTestSuite, sizeof(TestSuite), false)) {
+        return;
+    }
+    if (zuvcore::debug::BreakAfterContractDialog("zuvcore::debug::IsValidObject(inTestSuite)",
+                                                 "..\\..\\src\\TestQualifier", line) &&
+        zuvcore::debug::IsDebuggerAttached()) {
+        zuvcore::debug::DebugBreak();
+    }
+    using zuvcore::config::ReplacementValue;
+    zuvcore::config::ThrowError(
+        0, "$$$/zuvcore/utility/Error/Contract/InputContractViolation=An input contract violation has occurred!", 105,
+        25, true, ReplacementValue(), ReplacementValue(), ReplacementValue(), ReplacementValue());
+}
+
+}  // namespace
+
+TestQualifier::TestQualifier() = default;
+
+TestQualifier::~TestQualifier() = default;
+
+bool TestQualifier::EnterSuite(TestSuite& inTestSuite) {
+    CheckSuiteArgument(inTestSuite, kEnterSuiteContractLine);
+    const UTF16String name = inTestSuite.GetName();
+    const std::size_t oldSize = path.size();
+    try {
+        path.append(name).append(kPathSeparator);
+    } catch (...) {
+        // Half an append would leave a path that no LeaveSuite can balance.
+        path.resize(oldSize);
+        throw;
+    }
+    return true;
+}
+
+bool TestQualifier::LeaveSuite(TestSuite& inTestSuite) {
+    CheckSuiteArgument(inTestSuite, kLeaveSuiteContractLine);
+    const std::size_t removed = inTestSuite.GetName().size() + kPathSeparator.size();
+    if (removed > path.size()) {
+        // Unpaired with an EnterSuite: nothing sensible remains of the path.
+        path.clear();
+    } else {
+        path.resize(path.size() - removed);
+    }
+    return true;
+}
+
+UTF16String TestQualifier::RelativePath() const {
+    const UTF16String::size_type separator = path.find(kPathSeparator);
+    if (separator == UTF16String::npos) {
+        return UTF16String();
+    }
+    return path.substr(separator + kPathSeparator.size());
+}
+
+}  // namespace zuvunittesting

@@ -16,6 +16,7 @@ extern const UTF16String kPathSeparator;
 // object and raise the core library's contract error otherwise, leaving path unchanged.
 class TestQualifier : public TestVisitor {
 public:
+    // Starts outside every suite, with an empty path.
     TestQualifier();
     ~TestQualifier() override;
 

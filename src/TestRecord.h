@@ -5,10 +5,10 @@
 #include <exception>
 #include <string>
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <zuvcore/UTF16Stream.h>
 #include <zuvcore/UTF16String.h>
 #include <zuvunittesting/TestFailure.h>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 namespace zuvunittesting {
 
@@ -16,6 +16,7 @@ namespace zuvunittesting {
 // timing line per StopTimer and a line per logging call, each ended by CR LF.
 class TestRecord {
 public:
+    // Copies the path and writes the header line; not started, elapsed time zero.
     explicit TestRecord(const UTF16String& testPath);
     TestRecord(const TestRecord&) = delete;
     TestRecord& operator=(const TestRecord&) = delete;
@@ -24,16 +25,20 @@ public:
     void StartTimer();
     // Sets the elapsed time to now minus the start time and writes the timing line.
     void StopTimer();
+    // The latest measurement; zero until StopTimer.
     boost::posix_time::time_duration GetElapsed() const { return elapsed; }
+    // The log, which only ever grows.
     zuvcore::oUTF16StringStream& GetLog() { return log; }
     const zuvcore::oUTF16StringStream& GetLog() const { return log; }
     const UTF16String& GetTestPath() const { return testPath; }
 
+    // Each logging call writes one line: the text and a line end, nothing before the text.
     void LogFailure(const TestFailure& failure);
     void LogError(const TestError& error);
     void LogMessage(const UTF16String& message);
     // Writes the characters up to the first NUL, one code unit per byte.
     void LogMessage(const std::string& message);
+    // Writes what(), each byte widened to one code unit.
     void LogException(const std::exception& exception);
 
 private:
@@ -50,9 +55,11 @@ zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const Te
 // timing line) when destroyed, also when an exception passes.
 class TestTimer {
 public:
+    // Keeps the record's address (not owned; it outlives the timer) and starts its clock.
     explicit TestTimer(TestRecord& record);
     TestTimer(const TestTimer&) = delete;
     TestTimer& operator=(const TestTimer&) = delete;
+    // Stops the record's clock; never throws.
     ~TestTimer();
 
 private:

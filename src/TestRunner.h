@@ -16,18 +16,25 @@ namespace zuvunittesting {
 // every visit answers false. Does not own the context; owns its records until it is destroyed.
 class TestRunner : public TestQualifier {
 public:
+    // Keeps the address of the context, which must outlive the runner.
     explicit TestRunner(TestContext& context);
+    // Destroys every record of the run.
     ~TestRunner() override;
 
+    // Extends the path; answers false once the run should stop.
     bool EnterSuite(TestSuite& suite) override;
+    // Runs the case if the context selects its full test path; answers false once the run should stop.
+    // Exceptions of the test body end here; others (the contract error, std::bad_alloc) pass.
     bool VisitTestCase(TestCaseBase& testCase) override;
+    // Shortens the path; answers false once the run should stop.
     bool LeaveSuite(TestSuite& suite) override;
 
     // The records of this run, by full test path.
     const std::map<UTF16String, TestRecord>& GetRecords() const { return records; }
 
 private:
-    void RunTestCase(TestCaseBase& testCase);
+    // Runs one selected case under a fresh record stored for testPath, its full test path.
+    void RunTestCase(TestCaseBase& testCase, const UTF16String& testPath);
 
     std::map<UTF16String, TestRecord> records;
     TestContext* context;

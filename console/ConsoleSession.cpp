@@ -1,0 +1,155 @@
+// One console session: executes command lines, reports errors and keeps the exit status.
+#include "ConsoleSession.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <set>
+
+#include <zuvcore/Config.h>
+#include <zuvcore/Console.h>
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/TestDriver.h>
+#include <zuvunittesting/TestFailure.h>
+
+namespace zuvconsole {
+
+namespace {
+
+using zuvcore::UTF16String;
+
+std::string ToUtf8(const UTF16String& text) {
+    zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(text, nullptr);
+    return std::string(bytes.data(), bytes.size());
+}
+
+std::string ToUtf8(const zuvcore::UTF16Char* text) { return ToUtf8(UTF16String(text)); }
+
+bool IsOnlySpaces(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+}  // namespace
+
+ConsoleSession::ConsoleSession(zuvcore::UTF16OutputStream& out, std::FILE* diagnostics, bool allowEmptyRuns)
+    : out_(out), diagnostics_(diagnostics), allowEmptyRuns_(allowEmptyRuns) {
+    zuvunittesting::TestDriver::SetRunObserver(&ConsoleSession::OnRunFinished, this);
+}
+
+ConsoleSession::~ConsoleSession() { zuvunittesting::TestDriver::SetRunObserver(nullptr, nullptr); }
+
+void ConsoleSession::OnRunFinished(const zuvunittesting::TestContext& context, void* session) {
+    auto* self = static_cast<ConsoleSession*>(session);
+    const std::size_t ran = context.GetPassedTests().size() + context.GetFailedTests().size();
+    if (!context.GetFailedTests().empty() || context.ShouldStop()) {
+        self->Raise(kExitTestsFailed);
+    } else if (ran == 0 && !self->allowEmptyRuns_) {
+        self->Report("the run selected no test (pass --allow-empty to accept that)");
+        self->Raise(kExitTestsFailed);
+    }
+}
+
+void ConsoleSession::Raise(int status) { exitStatus_ = std::max(exitStatus_, status); }
+
+void ConsoleSession::Report(const std::string& message) {
+    // Keep the order of what the user sees: command output first, then the diagnostic.
+    out_.flush();
+    std::fprintf(diagnostics_, "zuvconsole: %s\n", message.c_str());
+    std::fflush(diagnostics_);
+}
+
+bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
+    std::string line = utf8Line;
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    if (line == "exit" || line == "quit") {
+        return false;
+    }
+    if (IsOnlySpaces(line)) {
+        return true;
+    }
+    if (line == "help") {
+        WriteHelp();
+        return true;
+    }
+    try {
+        const UTF16String text = zuvcore::utility::UTF8to16(line.data(), line.size(), nullptr);
+        if (zuvcore::console::ExecuteCommandLine(text, out_) == zuvcore::console::ExecuteResult::kUnknownCommand) {
+            Report("unknown command \"" + ToUtf8(zuvcore::console::CommandNameOf(text)) +
+                   "\" (type \"help\" for the list of commands)");
+            Raise(kExitError);
+        }
+    } catch (const zuvcore::config::Error& error) {
+        Report("command failed: " + std::string(error.what()) + " [" + error.GetKey() + "]");
+        Raise(kExitError);
+    } catch (const std::bad_alloc&) {
+        Report("command failed: out of memory");
+        Raise(kExitError);
+    } catch (const std::exception& error) {
+        Report(std::string("command failed: ") + error.what());
+        Raise(kExitError);
+    } catch (const zuvunittesting::TestFailure& failure) {
+        Report("command failed: test failure outside a test: " + ToUtf8(failure.GetMessage()));
+        Raise(kExitError);
+    } catch (const zuvunittesting::TestError& error) {
+        Report("command failed: " + ToUtf8(error.GetMessage()));
+        Raise(kExitError);
+    } catch (...) {
+        Report("command failed: unknown exception");
+        Raise(kExitError);
+    }
+    out_.flush();
+    return true;
+}
+
+void ConsoleSession::WriteHelp() {
+    static const UTF16String kIndent = zuvcore::utility::AsciiToUTF16("  ", 2);
+    out_ << zuvcore::utility::AsciiToUTF16("Commands:", 9) << zuvunittesting::LineEnd;
+    for (const auto& command : zuvcore::console::CommandRegistry::GetCommands()) {
+        out_ << kIndent << (command.helpText.empty() ? command.name : command.helpText) << zuvunittesting::LineEnd;
+    }
+    out_ << "  help - lists the commands." << zuvunittesting::LineEnd;
+    out_ << "  exit, quit - leave the console." << zuvunittesting::LineEnd;
+}
+
+std::vector<std::string> ConsoleSession::CommandNames() const {
+    std::vector<std::string> names;
+    for (const auto& command : zuvcore::console::CommandRegistry::GetCommands()) {
+        names.push_back(ToUtf8(command.name));
+    }
+    names.insert(names.end(), {"help", "exit", "quit"});
+    return names;
+}
+
+std::vector<std::string> ConsoleSession::TestPaths() const {
+    // The listing is the one source of truth for what a path can name.
+    zuvcore::oUTF16StringStream listing;
+    try {
+        zuvcore::console::ExecuteCommandLine(zuvcore::utility::AsciiToUTF16("test.list", 9), listing);
+    } catch (...) {
+        return {};
+    }
+    const std::string text = ToUtf8(listing.view());
+    std::set<std::string> paths;
+    std::size_t lineNumber = 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find("\r\n", begin);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string name = text.substr(begin, end - begin);
+        begin = end + 2;
+        if (++lineNumber <= 2 || name.empty()) {
+            continue;  // the heading
+        }
+        paths.insert(name);
+        for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+            paths.insert(name.substr(0, dot + 1));
+        }
+    }
+    return std::vector<std::string>(paths.begin(), paths.end());
+}
+
+}  // namespace zuvconsole

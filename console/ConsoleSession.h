@@ -1,0 +1,56 @@
+// One console session: executes command lines, reports errors and keeps the exit status.
+#ifndef ZUVCONSOLE_CONSOLESESSION_H
+#define ZUVCONSOLE_CONSOLESESSION_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <zuvcore/UTF16Stream.h>
+#include <zuvunittesting/TestContext.h>
+
+namespace zuvconsole {
+
+// Exit status of the console program.
+enum ExitStatus {
+    kExitSuccess = 0,      // every command succeeded and every run passed
+    kExitTestsFailed = 1,  // a test failed, a run was terminated, or a run selected no test
+    kExitError = 2,        // usage error, module not loaded, unknown command, command raised an error
+};
+
+// Executes console lines against the registered commands. Command output goes to out; diagnostics
+// go to the diagnostics file. While a session exists it observes every test run to learn its outcome.
+class ConsoleSession {
+public:
+    ConsoleSession(zuvcore::UTF16OutputStream& out, std::FILE* diagnostics, bool allowEmptyRuns);
+    ConsoleSession(const ConsoleSession&) = delete;
+    ConsoleSession& operator=(const ConsoleSession&) = delete;
+    ~ConsoleSession();
+
+    // Executes one line of UTF-8 text (a trailing CR is ignored). Returns false when the line asks to
+    // leave the console ("exit" or "quit"). Never throws: errors are reported and go into the status.
+    bool ExecuteLine(const std::string& utf8Line);
+
+    // The worst outcome so far.
+    int GetExitStatus() const { return exitStatus_; }
+
+    // Names for completion: the registered commands and the console's own words.
+    std::vector<std::string> CommandNames() const;
+    // Test paths for completion: every listed test and every suite above one, as "Suite." prefixes.
+    std::vector<std::string> TestPaths() const;
+
+private:
+    static void OnRunFinished(const zuvunittesting::TestContext& context, void* session);
+    void WriteHelp();
+    void Report(const std::string& message);
+    void Raise(int status);
+
+    zuvcore::UTF16OutputStream& out_;
+    std::FILE* diagnostics_;
+    bool allowEmptyRuns_;
+    int exitStatus_ = kExitSuccess;
+};
+
+}  // namespace zuvconsole
+
+#endif

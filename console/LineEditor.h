@@ -1,0 +1,38 @@
+// Interactive line reading with editing, history and completion, on top of libedit.
+#ifndef ZUVCONSOLE_LINEEDITOR_H
+#define ZUVCONSOLE_LINEEDITOR_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zuvconsole {
+
+// Reads lines from the terminal with a prompt. Completion asks the providers for candidates: command
+// names for the first word, test paths for the argument of "test.list" and "test.run".
+class LineEditor {
+public:
+    using Provider = std::function<std::vector<std::string>()>;
+
+    LineEditor(const std::string& prompt, Provider commandNames, Provider testPaths);
+    LineEditor(const LineEditor&) = delete;
+    LineEditor& operator=(const LineEditor&) = delete;
+    ~LineEditor();
+
+    // Reads one line into line; false at the end of input.
+    bool ReadLine(std::string& line);
+
+private:
+    static char** Complete(const char* text, int start, int end);
+    static char* NextCandidate(const char* text, int state);
+
+    std::string prompt_;
+    Provider commandNames_;
+    Provider testPaths_;
+    std::vector<std::string> candidates_;
+    std::size_t nextCandidate_ = 0;
+};
+
+}  // namespace zuvconsole
+
+#endif

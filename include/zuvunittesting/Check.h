@@ -1,0 +1,86 @@
+// Check macros for test bodies: each failed check throws a TestFailure naming the check and its place.
+#ifndef ZUVUNITTESTING_CHECK_H
+#define ZUVUNITTESTING_CHECK_H
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include <zuvcore/UTF16String.h>
+
+#include "zuvunittesting/TestFailure.h"
+
+namespace zuvunittesting {
+namespace check {
+
+template <class T, class = void>
+struct IsStreamable : std::false_type {};
+template <class T>
+struct IsStreamable<T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
+    : std::true_type {};
+
+// Writes a value for a failure message: UTF-16 text as u"..." with non-ASCII units escaped, values
+// with an ostream insertion as that writes them, anything else as "?".
+template <class T>
+void Describe(std::ostream& out, const T& value) {
+    if constexpr (std::is_same_v<T, zuvcore::UTF16String>) {
+        out << "u\"";
+        for (char16_t unit : value) {
+            if (unit >= 0x20 && unit < 0x7F) {
+                out << static_cast<char>(unit);
+            } else {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(unit));
+                out << escaped;
+            }
+        }
+        out << '"';
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out << (value ? "true" : "false");
+    } else if constexpr (IsStreamable<T>::value) {
+        out << value;
+    } else {
+        out << '?';
+    }
+}
+
+// Throws the failure of ZUV_CHECK_EQUAL: "<left> == <right> (<left value> != <right value>)".
+template <class A, class B>
+[[noreturn]] void FailEqual(const A& left, const B& right, const char* leftText, const char* rightText,
+                            const char* file, long line, const char* function) {
+    std::ostringstream description;
+    description << leftText << " == " << rightText << " (";
+    Describe(description, left);
+    description << " != ";
+    Describe(description, right);
+    description << ')';
+    ThrowTestFailure(description.str().c_str(), file, line, function);
+}
+
+}  // namespace check
+}  // namespace zuvunittesting
+
+// Fails the test unless condition holds; the message names the condition, file, line and function.
+#define ZUV_CHECK(condition)                                                                \
+    do {                                                                                    \
+        if (!(condition)) {                                                                 \
+            ::zuvunittesting::ThrowTestFailure(#condition, __FILE__, __LINE__, __func__); \
+        }                                                                                   \
+    } while (false)
+
+// Fails the test unless left == right; the message also shows both values.
+#define ZUV_CHECK_EQUAL(left, right)                                                                            \
+    do {                                                                                                        \
+        const auto& zuvLeft_ = (left);                                                                          \
+        const auto& zuvRight_ = (right);                                                                        \
+        if (!(zuvLeft_ == zuvRight_)) {                                                                         \
+            ::zuvunittesting::check::FailEqual(zuvLeft_, zuvRight_, #left, #right, __FILE__, __LINE__, __func__); \
+        }                                                                                                       \
+    } while (false)
+
+// Fails the test with the given text (a null-terminated byte string).
+#define ZUV_FAIL(text) ::zuvunittesting::ThrowTestFailure((text), __FILE__, __LINE__, __func__)
+
+#endif
