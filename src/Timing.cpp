@@ -1,1 +1,171 @@
-// Timing: to be written.
+// How durations are written in reports, computed directly rather than through a stream per call.
+#include "Timing.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <locale>
+#include <string>
+
+#include <zuvcore/TextConversion.h>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/lexical_cast.hpp>
+
+namespace zuvunittesting {
+namespace internal {
+
+using boost::posix_time::time_duration;
+using zuvcore::UTF16Char;
+using zuvcore::UTF16String;
+
+namespace {
+
+// Longest narrow duration text: "-", 10 hour digits, ":MM:SS", the decimal point, 6 fraction digits.
+constexpr std::size_t kDurationBufferSize = 32;
+// Longest "%lli" text of a 64-bit value, with its sign and the terminating NUL.
+constexpr std::size_t kMillisecondBufferSize = 24;
+
+constexpr std::uint64_t kTicksPerSecond = 1000000;
+constexpr std::uint64_t kTicksPerMinute = 60 * kTicksPerSecond;
+constexpr std::uint64_t kTicksPerHour = 60 * kTicksPerMinute;
+
+char* WriteTwoDigits(char* out, std::uint64_t value) {
+    *out++ = static_cast<char>('0' + value / 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+// Writes the narrow text that Boost's default time facet makes of the duration ("%-%O:%M:%S%F")
+// into buffer and returns its length.
+std::size_t FormatDuration(const time_duration& duration, char (&buffer)[kDurationBufferSize]) {
+    const char* special = nullptr;
+    if (duration.is_not_a_date_time()) {
+        special = "not-a-date-time";
+    } else if (duration.is_pos_infinity()) {
+        special = "+infinity";
+    } else if (duration.is_neg_infinity()) {
+        special = "-infinity";
+    }
+    if (special != nullptr) {
+        const std::size_t length = std::char_traits<char>::length(special);
+        std::char_traits<char>::copy(buffer, special, length);
+        return length;
+    }
+
+    const std::int64_t ticks = duration.ticks();
+    char* out = buffer;
+    // Boost prints the sign once and then the absolute value of every field; the magnitude is taken
+    // as unsigned so that no tick count needs a negation that could overflow.
+    std::uint64_t magnitude = static_cast<std::uint64_t>(ticks);
+    if (ticks < 0) {
+        *out++ = '-';
+        magnitude = 0 - magnitude;
+    }
+
+    const std::uint64_t hours = magnitude / kTicksPerHour;
+    const std::uint64_t minutes = magnitude / kTicksPerMinute % 60;
+    const std::uint64_t seconds = magnitude / kTicksPerSecond % 60;
+    const std::uint64_t fraction = magnitude % kTicksPerSecond;
+
+    if (hours < 100) {
+        out = WriteTwoDigits(out, hours);
+    } else {
+        char digits[20];
+        int count = 0;
+        for (std::uint64_t rest = hours; rest != 0; rest /= 10) {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+        }
+        while (count > 0) {
+            *out++ = digits[--count];
+        }
+    }
+    *out++ = ':';
+    out = WriteTwoDigits(out, minutes);
+    *out++ = ':';
+    out = WriteTwoDigits(out, seconds);
+
+    if (fraction != 0) {
+        // lexical_cast streams through a stream imbued with the global locale, whose numpunct gives
+        // the decimal point; the locale is consulted only when it is needed.
+        *out++ = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+        std::uint64_t rest = fraction;
+        for (int i = 5; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        out += 6;
+    }
+    return static_cast<std::size_t>(out - buffer);
+}
+
+// Appends narrow duration text as UTF-16. Only a decimal point outside ASCII can make it other than
+// ASCII; then it takes the UTF-8 decoding that the lexical_cast text would take.
+void AppendDurationText(UTF16String& target, const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            target.append(zuvcore::utility::UTF8to16(text, length, nullptr));
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        target.push_back(static_cast<UTF16Char>(text[i]));
+    }
+}
+
+// Writes ticks / 1000 as "%lli" into buffer and returns its length. The special values have no tick
+// count of their own; they take the raw representation that ticks() gives.
+std::size_t FormatMilliseconds(const time_duration& duration, char (&buffer)[kMillisecondBufferSize]) {
+    const long long milliseconds = static_cast<long long>(duration.ticks() / 1000);
+    const int length = std::snprintf(buffer, sizeof buffer, "%lli", milliseconds);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
+void AppendAscii(UTF16String& target, const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        target.push_back(static_cast<UTF16Char>(static_cast<unsigned char>(text[i])));
+    }
+}
+
+}  // namespace
+
+UTF16String DurationText(const time_duration& duration) {
+    char buffer[kDurationBufferSize];
+    const std::size_t length = FormatDuration(duration, buffer);
+    UTF16String text;
+    text.reserve(length);
+    AppendDurationText(text, buffer, length);
+    return text;
+}
+
+UTF16String DurationTextByLexicalCast(const time_duration& duration) {
+    const std::string text = boost::lexical_cast<std::string>(duration);
+    return zuvcore::utility::UTF8to16(text.data(), text.size(), nullptr);
+}
+
+UTF16String MillisecondFigure(const time_duration& duration) {
+    char buffer[kMillisecondBufferSize];
+    const std::size_t length = FormatMilliseconds(duration, buffer);
+    return zuvcore::utility::AsciiToUTF16(buffer, length);
+}
+
+UTF16String TimingPhrase(const time_duration& duration) {
+    static constexpr char kClockTicks[] = " clock ticks.   (";
+    static constexpr char kMilliseconds[] = " ms)";
+    constexpr std::size_t kClockTicksLength = sizeof kClockTicks - 1;
+    constexpr std::size_t kMillisecondsLength = sizeof kMilliseconds - 1;
+
+    char durationBuffer[kDurationBufferSize];
+    const std::size_t durationLength = FormatDuration(duration, durationBuffer);
+    char millisecondBuffer[kMillisecondBufferSize];
+    const std::size_t millisecondLength = FormatMilliseconds(duration, millisecondBuffer);
+
+    UTF16String phrase;
+    phrase.reserve(durationLength + kClockTicksLength + millisecondLength + kMillisecondsLength);
+    AppendDurationText(phrase, durationBuffer, durationLength);
+    AppendAscii(phrase, kClockTicks, kClockTicksLength);
+    AppendAscii(phrase, millisecondBuffer, millisecondLength);
+    AppendAscii(phrase, kMilliseconds, kMillisecondsLength);
+    return phrase;
+}
+
+}  // namespace internal
+}  // namespace zuvunittesting

@@ -2,8 +2,8 @@
 #ifndef ZUVUNITTESTING_SRC_TIMING_H
 #define ZUVUNITTESTING_SRC_TIMING_H
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <zuvcore/UTF16String.h>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 namespace zuvunittesting {
 namespace internal {
@@ -16,7 +16,9 @@ zuvcore::UTF16String DurationText(const boost::posix_time::time_duration& durati
 // The same text made by boost::lexical_cast itself; the reference DurationText is measured against.
 zuvcore::UTF16String DurationTextByLexicalCast(const boost::posix_time::time_duration& duration);
 
-// Whole milliseconds of the tick count, truncated toward zero, as "%lli" writes them.
+// Whole milliseconds of the tick count, truncated toward zero, as "%lli" writes them. A special value
+// gives the figure of its raw representation (not-a-date-time and +infinity 9223372036854775,
+// -infinity -9223372036854775).
 zuvcore::UTF16String MillisecondFigure(const boost::posix_time::time_duration& duration);
 
 // "<duration text> clock ticks.   (<milliseconds> ms)".

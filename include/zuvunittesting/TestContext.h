@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <zuvcore/UTF16Stream.h>
 #include <zuvcore/UTF16String.h>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "zuvunittesting/Export.h"
 
