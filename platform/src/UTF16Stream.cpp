@@ -22,13 +22,17 @@ constexpr std::size_t kEarlyWriteUnits = 64 * 1024;
 // Enough for the 20 digits of 2^64 - 1 and a sign.
 constexpr std::size_t kIntegerUnits = 21;
 
-bool IsHighSurrogate(UTF16Char unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsHighSurrogate(UTF16Char unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 }  // namespace
 
 UTF16OutputStream::~UTF16OutputStream() = default;
 
-bool UTF16OutputStream::DoFlush() { return true; }
+bool UTF16OutputStream::DoFlush() {
+    return true;
+}
 
 void UTF16OutputStream::Store(const UTF16Char* units, std::size_t count) {
     if (count != 0 && good() && !DoWrite(units, count)) {
@@ -138,7 +142,9 @@ UTF16OutputStream& UTF16OutputStream::InsertSigned(Signed value) {
     return value < 0 ? InsertUnsigned(0ULL - bits, true) : InsertUnsigned(bits, false);
 }
 
-UTF16OutputStream& UTF16OutputStream::operator<<(const UTF16String& text) { return InsertUnits(text.data(), text.size()); }
+UTF16OutputStream& UTF16OutputStream::operator<<(const UTF16String& text) {
+    return InsertUnits(text.data(), text.size());
+}
 
 UTF16OutputStream& UTF16OutputStream::operator<<(const UTF16Char* text) {
     if (text == nullptr) {
@@ -150,7 +156,9 @@ UTF16OutputStream& UTF16OutputStream::operator<<(const UTF16Char* text) {
     return InsertUnits(text, std::char_traits<UTF16Char>::length(text));
 }
 
-UTF16OutputStream& UTF16OutputStream::operator<<(UTF16Char unit) { return InsertUnits(&unit, 1); }
+UTF16OutputStream& UTF16OutputStream::operator<<(UTF16Char unit) {
+    return InsertUnits(&unit, 1);
+}
 
 UTF16OutputStream& UTF16OutputStream::operator<<(const char* text) {
     if (text == nullptr) {
@@ -165,30 +173,50 @@ UTF16OutputStream& UTF16OutputStream::operator<<(const std::string& text) {
     return InsertBytes(text.data(), text.size());
 }
 
-UTF16OutputStream& UTF16OutputStream::operator<<(char byte) { return InsertBytes(&byte, 1); }
+UTF16OutputStream& UTF16OutputStream::operator<<(char byte) {
+    return InsertBytes(&byte, 1);
+}
 
 UTF16OutputStream& UTF16OutputStream::operator<<(bool value) {
     const UTF16Char digit = value ? u'1' : u'0';
     return InsertUnits(&digit, 1);
 }
 
-UTF16OutputStream& UTF16OutputStream::operator<<(short value) { return InsertSigned(value); }
+UTF16OutputStream& UTF16OutputStream::operator<<(short value) {
+    return InsertSigned(value);
+}
 
-UTF16OutputStream& UTF16OutputStream::operator<<(unsigned short value) { return InsertUnsigned(value, false); }
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned short value) {
+    return InsertUnsigned(value, false);
+}
 
-UTF16OutputStream& UTF16OutputStream::operator<<(int value) { return InsertSigned(value); }
+UTF16OutputStream& UTF16OutputStream::operator<<(int value) {
+    return InsertSigned(value);
+}
 
-UTF16OutputStream& UTF16OutputStream::operator<<(unsigned int value) { return InsertUnsigned(value, false); }
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned int value) {
+    return InsertUnsigned(value, false);
+}
 
-UTF16OutputStream& UTF16OutputStream::operator<<(long value) { return InsertSigned(value); }
+UTF16OutputStream& UTF16OutputStream::operator<<(long value) {
+    return InsertSigned(value);
+}
 
-UTF16OutputStream& UTF16OutputStream::operator<<(unsigned long value) { return InsertUnsigned(value, false); }
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned long value) {
+    return InsertUnsigned(value, false);
+}
 
-UTF16OutputStream& UTF16OutputStream::operator<<(long long value) { return InsertSigned(value); }
+UTF16OutputStream& UTF16OutputStream::operator<<(long long value) {
+    return InsertSigned(value);
+}
 
-UTF16OutputStream& UTF16OutputStream::operator<<(unsigned long long value) { return InsertUnsigned(value, false); }
+UTF16OutputStream& UTF16OutputStream::operator<<(unsigned long long value) {
+    return InsertUnsigned(value, false);
+}
 
-UTF16OutputStream& flush(UTF16OutputStream& stream) { return stream.flush(); }
+UTF16OutputStream& flush(UTF16OutputStream& stream) {
+    return stream.flush();
+}
 
 UTF16OutputStream& left(UTF16OutputStream& stream) {
     stream.adjustment(UTF16OutputStream::Adjustment::kLeft);
@@ -251,7 +279,9 @@ bool UTF16ConsoleStream::DoWrite(const UTF16Char* units, std::size_t count) {
     return true;
 }
 
-bool UTF16ConsoleStream::DoFlush() { return WriteOut(false); }
+bool UTF16ConsoleStream::DoFlush() {
+    return WriteOut(false);
+}
 
 bool UTF16ConsoleStream::WriteOut(bool keepTrailingHighSurrogate) {
     std::size_t count = pending_.size();

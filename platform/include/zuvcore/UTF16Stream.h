@@ -64,10 +64,10 @@ public:
     bool operator!() const { return fail(); }
 
     UTF16OutputStream& operator<<(const UTF16String& text);
-    // Null-terminated UTF-16 text.
+    // Null-terminated UTF-16 text. A null pointer sets badbit, as standard streams do.
     UTF16OutputStream& operator<<(const UTF16Char* text);
     UTF16OutputStream& operator<<(UTF16Char unit);
-    // Null-terminated narrow text, widened byte by byte.
+    // Null-terminated narrow text, widened byte by byte. A null pointer sets badbit.
     UTF16OutputStream& operator<<(const char* text);
     UTF16OutputStream& operator<<(const std::string& text);
     UTF16OutputStream& operator<<(char byte);
