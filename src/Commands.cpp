@@ -1,1 +1,51 @@
-// Commands: to be written.
+// The console commands "test.list" and "test.run": each points the driver at the console's stream.
+#include "Commands.h"
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestDriver.h>
+
+namespace zuvunittesting {
+namespace commands {
+namespace test {
+
+using zuvcore::utility::AsciiToUTF16;
+
+const zuvcore::UTF16String kListName = AsciiToUTF16("test.list", 9);
+const zuvcore::UTF16String kListHelp =
+    AsciiToUTF16("test.list <test path> - lists all registered tests starting at the specified path.", 82);
+const zuvcore::UTF16String kRunName = AsciiToUTF16("test.run", 8);
+const zuvcore::UTF16String kRunHelp =
+    AsciiToUTF16("test.run <test path> - runs the test and all sub tests at the specified path.", 77);
+
+List::List(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText) : Command(name, helpText) {}
+
+List::~List() = default;
+
+void List::Execute(const zuvcore::UTF16String& arguments, zuvcore::UTF16OutputStream& out) {
+    TestDriver* driver = TestDriver::Instance();
+    // Set on every call: the console may hand each command another stream.
+    driver->Context().SetTraceOut(out);
+    driver->List(arguments);
+}
+
+Run::Run(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText) : Command(name, helpText) {}
+
+Run::~Run() = default;
+
+void Run::Execute(const zuvcore::UTF16String& arguments, zuvcore::UTF16OutputStream& out) {
+    TestDriver* driver = TestDriver::Instance();
+    driver->Context().SetTraceOut(out);
+    driver->Run(arguments);
+}
+
+zuvcore::console::Command* CreateList(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText) {
+    return new List(name, helpText);
+}
+
+zuvcore::console::Command* CreateRun(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText) {
+    return new Run(name, helpText);
+}
+
+}  // namespace test
+}  // namespace commands
+}  // namespace zuvunittesting

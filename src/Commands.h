@@ -9,6 +9,7 @@ namespace zuvunittesting {
 namespace commands {
 namespace test {
 
+// The commands' names and help texts, built when the library is loaded.
 extern const zuvcore::UTF16String kListName;
 extern const zuvcore::UTF16String kListHelp;
 extern const zuvcore::UTF16String kRunName;
@@ -30,6 +31,8 @@ public:
     void Execute(const zuvcore::UTF16String& arguments, zuvcore::UTF16OutputStream& out) override;
 };
 
+// Factories for the command registry: a new command with the given name and help text, owned by the
+// caller.
 zuvcore::console::Command* CreateList(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText);
 zuvcore::console::Command* CreateRun(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText);
 

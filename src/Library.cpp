@@ -1,1 +1,34 @@
-// Library: to be written.
+// The library's start and stop inside its host: registering the console commands, destroying the driver.
+#include "zuvunittesting/Library.h"
+
+#include <zuvcore/Console.h>
+
+#include "Commands.h"
+#include "zuvunittesting/TestDriver.h"
+
+namespace zuvunittesting {
+
+namespace {
+
+// This platform has no per-thread attach/detach notifications to switch off.
+__attribute__((constructor)) void OnLibraryLoad() {}
+
+}  // namespace
+
+void Initialize() {
+    using zuvcore::console::CommandRegistry;
+    // A name that is taken already is the command registry's business, not the library's.
+    CommandRegistry::RegisterCommand(commands::test::kRunName, commands::test::kRunHelp, &commands::test::CreateRun);
+    CommandRegistry::RegisterCommand(commands::test::kListName, commands::test::kListHelp, &commands::test::CreateList);
+}
+
+void Terminate() {
+    using zuvcore::console::CommandRegistry;
+    // The returned commands are dropped at once, which deletes them.
+    CommandRegistry::UnregisterCommand(commands::test::kRunName);
+    CommandRegistry::UnregisterCommand(commands::test::kListName);
+    // The commands are gone from the console before the tree they would walk.
+    TestDriver::Terminate();
+}
+
+}  // namespace zuvunittesting

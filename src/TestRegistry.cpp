@@ -1,1 +1,65 @@
-// TestRegistry: to be written.
+// TestRegistry: named test factories, installed under the driver's root suite in name order.
+#include "TestRegistry.h"
+
+#include <map>
+#include <utility>
+
+#include "zuvunittesting/TestDriver.h"
+
+namespace zuvunittesting {
+namespace TestRegistry {
+
+namespace {
+
+// One registered test. The entry never owns its test: the root suite does once it is installed.
+struct RegisteredTest {
+    UTF16String name;
+    TestFactory factory;
+    Test* test;  // null until installed for the current driver
+};
+
+using Registry = std::map<UTF16String, RegisteredTest>;
+
+// Created on first use, so that test modules can register from their own static initialisers.
+Registry& GetRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+void RegisterTest(const UTF16String& name, TestFactory factory) {
+    RegisteredTest entry{name, factory, nullptr};
+    UTF16String key(name);
+    // emplace keeps an existing entry of the same name and discards the new one.
+    GetRegistry().emplace(std::move(key), std::move(entry));
+}
+
+void InstallRegisteredTests() {
+    TestDriver* driver = TestDriver::Instance();
+    for (auto& keyAndEntry : GetRegistry()) {
+        RegisteredTest& entry = keyAndEntry.second;
+        if (entry.test != nullptr) {
+            // Already in this driver's tree; adding it again would give the node two owners.
+            continue;
+        }
+        entry.test = entry.factory();
+        try {
+            driver->AddTest(entry.test);
+        } catch (...) {
+            // Nobody owns the node yet; keeping it would leak it and leave the entry claiming it.
+            delete entry.test;
+            entry.test = nullptr;
+            throw;
+        }
+    }
+}
+
+void ForgetInstalledTests() noexcept {
+    for (auto& keyAndEntry : GetRegistry()) {
+        keyAndEntry.second.test = nullptr;
+    }
+}
+
+}  // namespace TestRegistry
+}  // namespace zuvunittesting

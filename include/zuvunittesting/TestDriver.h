@@ -24,6 +24,13 @@ public:
     // Pointers from Instance() are invalid afterwards.
     static void Terminate();
 
+    // Called by Run once the summary is written and flushed, just before the context is reset, so that
+    // a host can read the run's results and whether it was stopped.
+    using RunObserver = void (*)(const TestContext& context, void* userData);
+    // Installs observer (null for none), to be called with userData after every Run; replaces the one
+    // installed before. Not thread-safe: set it while no Run is in progress.
+    static void SetRunObserver(RunObserver observer, void* userData);
+
     // The context of every listing and run; set its trace stream before List or Run.
     TestContext& Context() { return context_; }
     // The root suite, under which test modules hang their nodes.
