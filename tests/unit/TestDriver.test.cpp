@@ -18,6 +18,11 @@ namespace {
 int gAllocationsBeforeFailure = -1;  // negative: never fail
 }  // namespace
 
+// The replacement pairs malloc with free on purpose; g++ cannot see that new and delete are both ours.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (gAllocationsBeforeFailure == 0) {
         gAllocationsBeforeFailure = -1;
