@@ -24,7 +24,9 @@ std::string ToUtf8(const UTF16String& text) {
     return std::string(bytes.data(), bytes.size());
 }
 
-std::string ToUtf8(const zuvcore::UTF16Char* text) { return ToUtf8(UTF16String(text)); }
+std::string ToUtf8(const zuvcore::UTF16Char* text) {
+    return ToUtf8(UTF16String(text));
+}
 
 bool IsOnlySpaces(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -37,7 +39,9 @@ ConsoleSession::ConsoleSession(zuvcore::UTF16OutputStream& out, std::FILE* diagn
     zuvunittesting::TestDriver::SetRunObserver(&ConsoleSession::OnRunFinished, this);
 }
 
-ConsoleSession::~ConsoleSession() { zuvunittesting::TestDriver::SetRunObserver(nullptr, nullptr); }
+ConsoleSession::~ConsoleSession() {
+    zuvunittesting::TestDriver::SetRunObserver(nullptr, nullptr);
+}
 
 void ConsoleSession::OnRunFinished(const zuvunittesting::TestContext& context, void* session) {
     auto* self = static_cast<ConsoleSession*>(session);
@@ -50,7 +54,9 @@ void ConsoleSession::OnRunFinished(const zuvunittesting::TestContext& context, v
     }
 }
 
-void ConsoleSession::Raise(int status) { exitStatus_ = std::max(exitStatus_, status); }
+void ConsoleSession::Raise(int status) {
+    exitStatus_ = std::max(exitStatus_, status);
+}
 
 void ConsoleSession::Report(const std::string& message) {
     // Keep the order of what the user sees: command output first, then the diagnostic.

@@ -14,7 +14,9 @@ namespace {
 // libedit's completion callbacks carry no user data, so the active editor is kept here.
 LineEditor* activeEditor = nullptr;
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 }  // namespace
 

@@ -13,11 +13,15 @@ using zuvunittesting::TestContext;
 using zuvunittesting::TestFunction;
 using zuvunittesting::TestSuite;
 
-zuvcore::UTF16String Name(const char* text) { return AsciiToUTF16(text, std::char_traits<char>::length(text)); }
+zuvcore::UTF16String Name(const char* text) {
+    return AsciiToUTF16(text, std::char_traits<char>::length(text));
+}
 
 // --- Test functions in suites declared with ZUV_TEST -------------------------------------------
 
-int Add(int a, int b) { return a + b; }
+int Add(int a, int b) {
+    return a + b;
+}
 
 ZUV_TEST(Arithmetic, Addition) {
     ZUV_CHECK_EQUAL(Add(2, 2), 4);

@@ -63,21 +63,21 @@ template <class A, class B>
 }  // namespace zuvunittesting
 
 // Fails the test unless condition holds; the message names the condition, file, line and function.
-#define ZUV_CHECK(condition)                                                                \
-    do {                                                                                    \
-        if (!(condition)) {                                                                 \
+#define ZUV_CHECK(condition)                                                              \
+    do {                                                                                  \
+        if (!(condition)) {                                                               \
             ::zuvunittesting::ThrowTestFailure(#condition, __FILE__, __LINE__, __func__); \
-        }                                                                                   \
+        }                                                                                 \
     } while (false)
 
 // Fails the test unless left == right; the message also shows both values.
-#define ZUV_CHECK_EQUAL(left, right)                                                                            \
-    do {                                                                                                        \
-        const auto& zuvLeft_ = (left);                                                                          \
-        const auto& zuvRight_ = (right);                                                                        \
-        if (!(zuvLeft_ == zuvRight_)) {                                                                         \
+#define ZUV_CHECK_EQUAL(left, right)                                                                              \
+    do {                                                                                                          \
+        const auto& zuvLeft_ = (left);                                                                            \
+        const auto& zuvRight_ = (right);                                                                          \
+        if (!(zuvLeft_ == zuvRight_)) {                                                                           \
             ::zuvunittesting::check::FailEqual(zuvLeft_, zuvRight_, #left, #right, __FILE__, __LINE__, __func__); \
-        }                                                                                                       \
+        }                                                                                                         \
     } while (false)
 
 // Fails the test with the given text (a null-terminated byte string).

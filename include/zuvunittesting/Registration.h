@@ -71,16 +71,16 @@ inline bool Register(const char* name, TestFactory factory) {
 // suite when the module is loaded:  ZUV_TEST(Math, Add) { ZUV_CHECK_EQUAL(1 + 1, 2); }
 // All cases of one suite name in one module form one suite, in the order of their definition within
 // a source file.
-#define ZUV_TEST(SuiteName, TestName)                                                                   \
-    struct ZuvSuiteTag_##SuiteName;                                                                     \
-    static void ZuvTest_##SuiteName##_##TestName();                                                     \
-    [[maybe_unused]] static const bool ZUVUNITTESTING_CONCAT(zuvRegistered_##SuiteName##_##TestName##_, __LINE__) =     \
-        ::zuvunittesting::registration::AddToSuite<ZuvSuiteTag_##SuiteName>(#SuiteName, #TestName,      \
-                                                                             &ZuvTest_##SuiteName##_##TestName); \
+#define ZUV_TEST(SuiteName, TestName)                                                                               \
+    struct ZuvSuiteTag_##SuiteName;                                                                                 \
+    static void ZuvTest_##SuiteName##_##TestName();                                                                 \
+    [[maybe_unused]] static const bool ZUVUNITTESTING_CONCAT(zuvRegistered_##SuiteName##_##TestName##_, __LINE__) = \
+        ::zuvunittesting::registration::AddToSuite<ZuvSuiteTag_##SuiteName>(#SuiteName, #TestName,                  \
+                                                                            &ZuvTest_##SuiteName##_##TestName);     \
     static void ZuvTest_##SuiteName##_##TestName()
 
 // Registers factory (a function returning a new Test*) under name when the module is loaded.
-#define ZUV_REGISTER_TEST(name, factory) \
+#define ZUV_REGISTER_TEST(name, factory)                                                        \
     [[maybe_unused]] static const bool ZUVUNITTESTING_CONCAT(zuvRegisteredFactory_, __LINE__) = \
         ::zuvunittesting::registration::Register((name), (factory))
 

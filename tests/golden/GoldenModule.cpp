@@ -17,11 +17,21 @@ zuvcore::UTF16String Text(const std::string& utf8) {
 }
 
 void Pass() {}
-void FailCheck() { ZUV_CHECK_EQUAL(2 + 2, 5); }
-void FailPlain() { zuvunittesting::ThrowTestFailure("plain failure", "GoldenModule.cpp", 7, "FailPlain"); }
-void ThrowError() { throw zuvunittesting::TestError(); }
-void ThrowInt() { throw 42; }
-void ThrowStd() { throw std::runtime_error("standard exception"); }
+void FailCheck() {
+    ZUV_CHECK_EQUAL(2 + 2, 5);
+}
+void FailPlain() {
+    zuvunittesting::ThrowTestFailure("plain failure", "GoldenModule.cpp", 7, "FailPlain");
+}
+void ThrowError() {
+    throw zuvunittesting::TestError();
+}
+void ThrowInt() {
+    throw 42;
+}
+void ThrowStd() {
+    throw std::runtime_error("standard exception");
+}
 
 // Writes to the run's stream itself, between its "Running:" line and its record.
 class Chatty : public TestCaseBase {
@@ -55,7 +65,9 @@ Test* CreateListing() {
     return Suite("Listing", {Case("A", &Pass), Suite("Inner", {Case("B", &Pass), Case("C", &Pass)}), new Chatty(),
                              Case("A", &Pass)});
 }
-Test* CreateListingExtra() { return Suite("ListingExtra", {Case("D", &Pass)}); }
+Test* CreateListingExtra() {
+    return Suite("ListingExtra", {Case("D", &Pass)});
+}
 Test* CreateOutcomes() {
     return Suite("Outcomes", {Case("Pass", &Pass), Case("FailCheck", &FailCheck), Case("FailPlain", &FailPlain),
                               Case("AfterFailures", &Pass)});
@@ -64,13 +76,22 @@ Test* CreateErrors() {
     return Suite("Errors", {Case("Before", &Pass), Suite("Deep", {Case("Error", &ThrowError), Case("After", &Pass)}),
                             Case("NeverRuns", &Pass)});
 }
-Test* CreateUnknown() { return Suite("Unknown", {Case("Int", &ThrowInt), Case("NeverRuns", &Pass)}); }
-Test* CreateStandard() { return Suite("Standard", {Case("Std", &ThrowStd)}); }
-Test* CreateStopping() { return Suite("Stopping", {new Stopper(), Case("NeverRuns", &Pass)}); }
+Test* CreateUnknown() {
+    return Suite("Unknown", {Case("Int", &ThrowInt), Case("NeverRuns", &Pass)});
+}
+Test* CreateStandard() {
+    return Suite("Standard", {Case("Std", &ThrowStd)});
+}
+Test* CreateStopping() {
+    return Suite("Stopping", {new Stopper(), Case("NeverRuns", &Pass)});
+}
 Test* CreateUnicode() {
     auto* suite = new TestSuite("Unicode");
     // A BMP letter and a character outside the BMP (a surrogate pair in UTF-16).
-    suite->AddTest(Case("Gr\xC3\xB6\xC3\x9F" "e", &Pass));
+    suite->AddTest(
+        Case("Gr\xC3\xB6\xC3\x9F"
+             "e",
+             &Pass));
     suite->AddTest(Case("Smile\xF0\x9F\x98\x80", &FailCheck));
     return suite;
 }
@@ -86,5 +107,9 @@ ZUV_REGISTER_TEST("Standard", &CreateStandard);
 ZUV_REGISTER_TEST("Stopping", &CreateStopping);
 ZUV_REGISTER_TEST("Unicode", &CreateUnicode);
 
-ZUV_TEST(Macros, Equal) { ZUV_CHECK_EQUAL(std::string("a"), std::string("a")); }
-ZUV_TEST(Macros, Fail) { ZUV_FAIL("explicit failure"); }
+ZUV_TEST(Macros, Equal) {
+    ZUV_CHECK_EQUAL(std::string("a"), std::string("a"));
+}
+ZUV_TEST(Macros, Fail) {
+    ZUV_FAIL("explicit failure");
+}
