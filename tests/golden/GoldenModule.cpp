@@ -96,8 +96,24 @@ Test* CreateUnicode() {
     return suite;
 }
 
+// Makes the next suite check fail once, so that the walk raises the core library's contract error.
+bool FailOnce(const void*, std::size_t, bool) {
+    zuvcore::debug::SetContractHooks(zuvcore::debug::ContractHooks{});
+    return false;
+}
+void BreakContract() {
+    zuvcore::debug::ContractHooks hooks;
+    hooks.isValidAddressRange = &FailOnce;
+    zuvcore::debug::SetContractHooks(hooks);
+}
+Test* CreateContract() {
+    return Suite("Contract", {Case("Breaks", &BreakContract), Case("Next", &Pass)});
+}
+
 }  // namespace
 
+// Registered under another name than the suite's own, which installs it last.
+ZUV_REGISTER_TEST("ZContract", &CreateContract);
 ZUV_REGISTER_TEST("Listing", &CreateListing);
 ZUV_REGISTER_TEST("ListingExtra", &CreateListingExtra);
 ZUV_REGISTER_TEST("Outcomes", &CreateOutcomes);
