@@ -1,4 +1,6 @@
 // The test module of the golden transcripts: one suite for each outcome the console must show.
+// Failure messages carry line numbers of this file: after editing it, rewrite the expected files with
+// ZUV_GOLDEN_UPDATE=1 ctest -L golden and review their diff.
 #include <stdexcept>
 #include <string>
 
