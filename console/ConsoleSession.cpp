@@ -59,54 +59,74 @@ void ConsoleSession::Raise(int status) {
 }
 
 void ConsoleSession::Report(const std::string& message) {
-    // Keep the order of what the user sees: command output first, then the diagnostic.
-    out_.flush();
-    std::fprintf(diagnostics_, "zuvconsole: %s\n", message.c_str());
+    WriteDiagnostic(message.c_str());
+}
+
+void ConsoleSession::WriteDiagnostic(const char* message) noexcept {
+    // Keep the order of what the user sees: command output first, then the diagnostic. Output that
+    // cannot be flushed now (no memory to convert it) stays in the stream for a later flush.
+    try {
+        out_.flush();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the diagnostic matters more than the order.
+    }
+    std::fprintf(diagnostics_, "zuvconsole: %s\n", message);
     std::fflush(diagnostics_);
 }
 
-bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
-    std::string line = utf8Line;
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    if (line == "exit" || line == "quit") {
-        return false;
-    }
-    if (IsOnlySpaces(line)) {
-        return true;
-    }
-    if (line == "help") {
-        WriteHelp();
-        return true;
-    }
+void ConsoleSession::ReportFailure() noexcept {
+    Raise(kExitError);
     try {
+        try {
+            throw;
+        } catch (const zuvcore::config::Error& error) {
+            Report("command failed: " + std::string(error.what()) + " [" + error.GetKey() + "]");
+        } catch (const std::bad_alloc&) {
+            WriteDiagnostic("command failed: out of memory");
+        } catch (const std::exception& error) {
+            Report(std::string("command failed: ") + error.what());
+        } catch (const zuvunittesting::TestFailure& failure) {
+            Report("command failed: test failure outside a test: " + ToUtf8(failure.GetMessage()));
+        } catch (const zuvunittesting::TestError& error) {
+            Report("command failed: " + ToUtf8(error.GetMessage()));
+        } catch (...) {
+            WriteDiagnostic("command failed: unknown exception");
+        }
+    } catch (const std::bad_alloc&) {
+        // The report itself needed memory that is not there; this text needs none.
+        WriteDiagnostic("command failed: out of memory");
+    } catch (...) {
+        WriteDiagnostic("command failed: unknown exception");
+    }
+}
+
+bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
+    // Everything is inside the try, the copy of the line, the help and the final flush included: each
+    // needs memory, and a host's session must survive a command that runs out of it.
+    try {
+        std::string line = utf8Line;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line == "exit" || line == "quit") {
+            return false;
+        }
+        if (IsOnlySpaces(line)) {
+            return true;
+        }
+        if (line == "help") {
+            WriteHelp();
+            return true;
+        }
         const UTF16String text = zuvcore::utility::UTF8to16(line.data(), line.size(), nullptr);
         if (zuvcore::console::ExecuteCommandLine(text, out_) == zuvcore::console::ExecuteResult::kUnknownCommand) {
             Report("unknown command \"" + ToUtf8(zuvcore::console::CommandNameOf(text)) +
                    "\" (type \"help\" for the list of commands)");
             Raise(kExitError);
         }
-    } catch (const zuvcore::config::Error& error) {
-        Report("command failed: " + std::string(error.what()) + " [" + error.GetKey() + "]");
-        Raise(kExitError);
-    } catch (const std::bad_alloc&) {
-        Report("command failed: out of memory");
-        Raise(kExitError);
-    } catch (const std::exception& error) {
-        Report(std::string("command failed: ") + error.what());
-        Raise(kExitError);
-    } catch (const zuvunittesting::TestFailure& failure) {
-        Report("command failed: test failure outside a test: " + ToUtf8(failure.GetMessage()));
-        Raise(kExitError);
-    } catch (const zuvunittesting::TestError& error) {
-        Report("command failed: " + ToUtf8(error.GetMessage()));
-        Raise(kExitError);
+        out_.flush();
     } catch (...) {
-        Report("command failed: unknown exception");
-        Raise(kExitError);
+        ReportFailure();
     }
-    out_.flush();
     return true;
 }
 

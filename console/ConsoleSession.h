@@ -43,6 +43,11 @@ private:
     static void OnRunFinished(const zuvunittesting::TestContext& context, void* session);
     void WriteHelp();
     void Report(const std::string& message);
+    // Flushes the command output, then writes the message as a diagnostic line; never throws.
+    void WriteDiagnostic(const char* message) noexcept;
+    // Reports the exception being handled as a failed command and raises the exit status; never
+    // throws, also when composing the report runs out of memory.
+    void ReportFailure() noexcept;
     void Raise(int status);
 
     zuvcore::UTF16OutputStream& out_;

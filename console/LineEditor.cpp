@@ -53,12 +53,18 @@ char** LineEditor::Complete(const char* text, int start, int) {
     if (activeEditor == nullptr) {
         return nullptr;
     }
-    const std::string before(rl_line_buffer, static_cast<std::size_t>(start));
-    if (start == 0) {
-        activeEditor->candidates_ = activeEditor->commandNames_();
-    } else if (StartsWith(before, "test.list ") || StartsWith(before, "test.run ")) {
-        activeEditor->candidates_ = activeEditor->testPaths_();
-    } else {
+    // libedit calls this from C: an exception (no memory for the candidates) must not leave it, so a
+    // completion that cannot be made offers nothing.
+    try {
+        const std::string before(rl_line_buffer, static_cast<std::size_t>(start));
+        if (start == 0) {
+            activeEditor->candidates_ = activeEditor->commandNames_();
+        } else if (StartsWith(before, "test.list ") || StartsWith(before, "test.run ")) {
+            activeEditor->candidates_ = activeEditor->testPaths_();
+        } else {
+            return nullptr;
+        }
+    } catch (...) {
         return nullptr;
     }
     activeEditor->nextCandidate_ = 0;
