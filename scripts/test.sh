@@ -25,6 +25,9 @@ cmake --build build/clang-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/clang-asan --output-on-failure --no-tests=error -j "$jobs"
 
+echo "== reliability: valgrind leak checks and figures"
+./scripts/test-reliability.sh build/gcc build/clang-asan
+
 echo "== clang++, ThreadSanitizer (concurrency tests)"
 tsan="-fsanitize=thread"
 configure build/clang-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
