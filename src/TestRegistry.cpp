@@ -55,6 +55,15 @@ void InstallRegisteredTests() {
     }
 }
 
+void UnregisterTest(const UTF16String& name, TestFactory factory) noexcept {
+    Registry& registry = GetRegistry();
+    const auto entry = registry.find(name);
+    // Another module may hold the name; only the registration that this factory made goes.
+    if (entry != registry.end() && entry->second.factory == factory) {
+        registry.erase(entry);
+    }
+}
+
 void ForgetInstalledTests() noexcept {
     for (auto& keyAndEntry : GetRegistry()) {
         keyAndEntry.second.test = nullptr;

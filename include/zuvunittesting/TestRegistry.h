@@ -24,6 +24,11 @@ ZUVUNITTESTING_API void RegisterTest(const UTF16String& name, TestFactory factor
 // earlier entries installed and the later ones not.
 ZUVUNITTESTING_API void InstallRegisteredTests();
 
+// Removes the entry of name if it holds factory; otherwise does nothing. A module calls it when it is
+// unloaded, so that no later installation calls a factory whose code is gone. Its tests must have
+// left the tree first (TestDriver::Terminate), since their code goes with the module too.
+ZUVUNITTESTING_API void UnregisterTest(const UTF16String& name, TestFactory factory) noexcept;
+
 }  // namespace TestRegistry
 }  // namespace zuvunittesting
 

@@ -314,3 +314,33 @@ TEST_F(TestRegistryTest, ANodeThatCannotBeAddedIsDeletedAndCreatedAgainByTheNext
 
 }  // namespace
 }  // namespace zuvunittesting
+
+namespace zuvunittesting {
+namespace {
+
+Test* MakeUnloaded() {
+    return new TestSuite("Unload.Mine");
+}
+Test* MakeOthers() {
+    return new TestSuite("Unload.Others");
+}
+
+TEST_F(TestRegistryTest, UnregisteringRemovesOnlyTheEntryOfThatFactory) {
+    Register("Unload.Mine", &MakeUnloaded);
+    Register("Unload.Shared", &MakeOthers);
+    // Another module's factory under a name this one also used: not this module's to remove.
+    TestRegistry::UnregisterTest(U("Unload.Shared"), &MakeUnloaded);
+    TestRegistry::UnregisterTest(U("Unload.Mine"), &MakeUnloaded);
+    TestRegistry::UnregisterTest(U("Unload.Never"), &MakeUnloaded);
+    TestRegistry::InstallRegisteredTests();
+    EXPECT_EQ(ChildrenStartingWith("Unload."), std::vector<std::string>{"Unload.Others"});
+
+    // The name is free again, for the module when it is loaded anew.
+    TestDriver::Terminate();
+    Register("Unload.Mine", &MakeUnloaded);
+    TestRegistry::InstallRegisteredTests();
+    EXPECT_EQ(ChildrenStartingWith("Unload."), (std::vector<std::string>{"Unload.Mine", "Unload.Others"}));
+}
+
+}  // namespace
+}  // namespace zuvunittesting
