@@ -28,6 +28,9 @@ struct SummaryCase {
     std::string expected;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.name; }
+
 // Header lines up to and including the empty line, for a given timing phrase.
 std::string Head(const std::string& phrase) {
     return "Total Test Time: " + phrase + "\r\n\r\nTest Summary:\r\n";
