@@ -14,6 +14,29 @@
 namespace zuvunittesting {
 namespace registration {
 
+// Registers a factory under a name when constructed and takes that registration back when destroyed,
+// which for a static object is when its module is unloaded: no installation after that calls a
+// factory whose code is gone. Tests already installed must have left the tree before (Terminate).
+class ScopedRegistration {
+public:
+    ScopedRegistration(const char* name, TestFactory factory) : name_(name), factory_(factory) {
+        TestRegistry::RegisterTest(zuvcore::utility::AsciiToUTF16(name, std::strlen(name)), factory);
+    }
+    ScopedRegistration(const ScopedRegistration&) = delete;
+    ScopedRegistration& operator=(const ScopedRegistration&) = delete;
+    ~ScopedRegistration() {
+        try {
+            TestRegistry::UnregisterTest(zuvcore::utility::AsciiToUTF16(name_, std::strlen(name_)), factory_);
+        } catch (...) {
+            // Out of memory while the module unloads: nothing better is left to do than to keep going.
+        }
+    }
+
+private:
+    const char* name_;
+    TestFactory factory_;
+};
+
 // One test function of a suite declared with ZUV_TEST.
 struct SuiteCase {
     const char* name;
@@ -49,15 +72,15 @@ struct SuiteCases {
 template <class Tag>
 bool AddToSuite(const char* suiteName, const char* caseName, TestFunctionPointer function) {
     SuiteCases<Tag>::Name() = suiteName;
-    SuiteCases<Tag>::Cases().push_back(SuiteCase{caseName, function});
-    TestRegistry::RegisterTest(zuvcore::utility::AsciiToUTF16(suiteName, std::strlen(suiteName)),
-                               &SuiteCases<Tag>::Create);
-    return true;
-}
-
-// Registers a factory under a name; returns true, for use in a static initialiser.
-inline bool Register(const char* name, TestFactory factory) {
-    TestRegistry::RegisterTest(zuvcore::utility::AsciiToUTF16(name, std::strlen(name)), factory);
+    std::vector<SuiteCase>& cases = SuiteCases<Tag>::Cases();
+    const bool first = cases.empty();
+    cases.push_back(SuiteCase{caseName, function});
+    // The suite's first case registers the factory; for the others that registration would change
+    // nothing, and skipping it keeps the cost of a case at one push_back.
+    if (first) {
+        // One registration per suite, taken back when the module is unloaded.
+        static const ScopedRegistration registration(suiteName, &SuiteCases<Tag>::Create);
+    }
     return true;
 }
 
@@ -79,9 +102,10 @@ inline bool Register(const char* name, TestFactory factory) {
                                                                             &ZuvTest_##SuiteName##_##TestName);     \
     static void ZuvTest_##SuiteName##_##TestName()
 
-// Registers factory (a function returning a new Test*) under name when the module is loaded.
-#define ZUV_REGISTER_TEST(name, factory)                                                        \
-    [[maybe_unused]] static const bool ZUVUNITTESTING_CONCAT(zuvRegisteredFactory_, __LINE__) = \
-        ::zuvunittesting::registration::Register((name), (factory))
+// Registers factory (a function returning a new Test*) under name (a string literal) when the module is
+// loaded, and takes the registration back when it is unloaded.
+#define ZUV_REGISTER_TEST(name, factory)                                                                               \
+    static const ::zuvunittesting::registration::ScopedRegistration ZUVUNITTESTING_CONCAT(zuvRegistration_, __LINE__)( \
+        (name), (factory))
 
 #endif

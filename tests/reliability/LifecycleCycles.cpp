@@ -1,10 +1,9 @@
 // Starts and stops the library 100 times around a module that is loaded and unloaded each time, and
 // fails unless every cycle prints the same and leaves no more memory in use than the first.
 //
-// The registry is process-wide and keeps each module's factory pointers for as long as the library is
-// loaded; a module whose code were unloaded would leave them dangling, and a module loaded again
-// registers nothing new (its names are taken). The module is therefore opened with RTLD_NODELETE:
-// dlclose keeps its code mapped, so every later installation calls factories that still exist.
+// The module really is unloaded each time: its registrations are taken back when its static objects
+// are destroyed, so the registry never keeps a factory whose code is gone, and the module registers
+// its tests afresh when it is loaded again.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -75,7 +74,7 @@ const char* const kExpected =
 // One cycle: load, start, install, list and run, stop, unload. Returns the output with its timings
 // masked, or an empty text after reporting what went wrong.
 std::string Cycle(const char* modulePath) {
-    void* module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", modulePath, dlerror());
         return std::string();
