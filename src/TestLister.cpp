@@ -21,7 +21,17 @@ bool TestLister::VisitTestCase(TestCaseBase& testCase) {
     testPath.append(path).append(name);
 
     if (context.IncludesTest(testPath)) {
-        context.TraceOut() << RelativePath() << name << LineEnd;
+        zuvcore::UTF16OutputStream& out = context.TraceOut();
+        if (out.width() == 0) {
+            // Without a field width a formatted insertion is a plain write, so the display name goes
+            // out straight from path and name, without a copy of the relative path.
+            const UTF16String::size_type relative = RelativePathOffset();
+            out.write(path.data() + relative, path.size() - relative);
+            out.write(name.data(), name.size());
+            out << LineEnd;
+        } else {
+            out << RelativePath() << name << LineEnd;
+        }
     }
     return true;
 }

@@ -67,11 +67,17 @@ bool TestQualifier::LeaveSuite(TestSuite& inTestSuite) {
 }
 
 UTF16String TestQualifier::RelativePath() const {
-    const UTF16String::size_type separator = path.find(kPathSeparator);
+    return path.substr(RelativePathOffset());
+}
+
+UTF16String::size_type TestQualifier::RelativePathOffset() const {
+    // The separator is one code unit: a search for that unit is cheaper than the general search.
+    const UTF16String::size_type separator =
+        kPathSeparator.size() == 1 ? path.find(kPathSeparator[0]) : path.find(kPathSeparator);
     if (separator == UTF16String::npos) {
-        return UTF16String();
+        return path.size();
     }
-    return path.substr(separator + kPathSeparator.size());
+    return separator + kPathSeparator.size();
 }
 
 }  // namespace zuvunittesting

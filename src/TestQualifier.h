@@ -29,6 +29,10 @@ public:
     UTF16String RelativePath() const;
 
 protected:
+    // Where RelativePath begins within path (path.size() when it is empty), for writers that print it
+    // straight from path instead of copying it.
+    UTF16String::size_type RelativePathOffset() const;
+
     UTF16String path;
 };
 

@@ -2,6 +2,7 @@
 #include "TestRecord.h"
 
 #include <cstddef>
+#include <utility>
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
@@ -24,18 +25,39 @@ const UTF16String& ElapsedTimeText() {
 
 }  // namespace
 
+// Code units of the timing line of a test that takes less than a second, the usual case:
+// "Elapsed Time: 00:00:00.000123 clock ticks.   (0 ms)" and the line end.
+constexpr std::size_t kUsualTimingLineUnits = 53;
+
 TestRecord::TestRecord(const UTF16String& inTestPath) : testPath(inTestPath), log(), startTime(), elapsed() {
+    WriteHeader();
+}
+
+TestRecord::TestRecord(UTF16String&& inTestPath) : testPath(std::move(inTestPath)), log(), startTime(), elapsed() {
+    WriteHeader();
+}
+
+void TestRecord::WriteHeader() {
+    // Records live until the end of the run: one allocation of the size that a passing test's log
+    // ends up with, rather than a doubling per line, keeps both the time and the memory down.
+    log.reserve(HeaderText().size() + testPath.size() + 2 + kUsualTimingLineUnits);
     log << HeaderText() << testPath << LineEnd;
 }
 
 void TestRecord::StartTimer() {
-    startTime = boost::posix_time::microsec_clock::universal_time();
+    startTime = internal::UniversalTimeNow();
 }
 
 void TestRecord::StopTimer() {
-    const boost::posix_time::ptime now = boost::posix_time::microsec_clock::universal_time();
+    const boost::posix_time::ptime now = internal::UniversalTimeNow();
     elapsed = now - startTime;
-    log << ElapsedTimeText() << internal::TimingPhrase(elapsed) << LineEnd;
+    zuvcore::UTF16Char phrase[internal::kTimingPhraseCapacity];
+    const std::size_t length = internal::FormatTimingPhrase(elapsed, phrase);
+    // The formatted insertion before it has reset the field width, so the unformatted write of the
+    // phrase gives exactly what inserting it as a string would, without building one.
+    log << ElapsedTimeText();
+    log.write(phrase, length);
+    log << LineEnd;
 }
 
 void TestRecord::LogFailure(const TestFailure& failure) {

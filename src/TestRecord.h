@@ -18,6 +18,8 @@ class TestRecord {
 public:
     // Copies the path and writes the header line; not started, elapsed time zero.
     explicit TestRecord(const UTF16String& testPath);
+    // The same, taking over the path's storage instead of copying it.
+    explicit TestRecord(UTF16String&& testPath);
     TestRecord(const TestRecord&) = delete;
     TestRecord& operator=(const TestRecord&) = delete;
 
@@ -42,6 +44,9 @@ public:
     void LogException(const std::exception& exception);
 
 private:
+    // Writes the header line into the empty log.
+    void WriteHeader();
+
     UTF16String testPath;
     zuvcore::oUTF16StringStream log;
     boost::posix_time::ptime startTime;

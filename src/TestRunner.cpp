@@ -1,6 +1,9 @@
 // TestRunner: runs the selected test cases of a walk, each under its own record and timer.
 #include "TestRunner.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -29,6 +32,30 @@ const UTF16String& TerminatedText() {
 
 }  // namespace
 
+bool TestPathLess::operator()(const UTF16String& left, const UTF16String& right) const noexcept {
+    const std::size_t common = std::min(left.size(), right.size());
+    const zuvcore::UTF16Char* a = left.data();
+    const zuvcore::UTF16Char* b = right.data();
+    std::size_t i = 0;
+    // Four code units per step until the first block that differs.
+    constexpr std::size_t kBlockUnits = sizeof(std::uint64_t) / sizeof(zuvcore::UTF16Char);
+    for (; i + kBlockUnits <= common; i += kBlockUnits) {
+        std::uint64_t blockA;
+        std::uint64_t blockB;
+        std::memcpy(&blockA, a + i, sizeof blockA);
+        std::memcpy(&blockB, b + i, sizeof blockB);
+        if (blockA != blockB) {
+            break;
+        }
+    }
+    for (; i < common; ++i) {
+        if (a[i] != b[i]) {
+            return a[i] < b[i];
+        }
+    }
+    return left.size() < right.size();
+}
+
 TestRunner::TestRunner(TestContext& inContext) : records(), context(&inContext) {}
 
 TestRunner::~TestRunner() = default;
@@ -46,9 +73,17 @@ bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
 
     if (context->IncludesTest(testPath)) {
         if (context->IsVerbose()) {
-            context->TraceOut() << RunningText() << RelativePath() << name << LineEnd;
+            zuvcore::UTF16OutputStream& out = context->TraceOut();
+            // The display name is written straight from path and name. The formatted insertion of
+            // the first piece has reset the field width, so unformatted writes of the others give
+            // exactly what inserting them as strings would.
+            const UTF16String::size_type relative = RelativePathOffset();
+            out << RunningText();
+            out.write(path.data() + relative, path.size() - relative);
+            out.write(name.data(), name.size());
+            out << LineEnd;
         }
-        RunTestCase(testCase, testPath);
+        RunTestCase(testCase, std::move(testPath));
     }
     return !context->ShouldStop();
 }
@@ -58,16 +93,23 @@ bool TestRunner::LeaveSuite(TestSuite& suite) {
     return !context->ShouldStop();
 }
 
-void TestRunner::RunTestCase(TestCaseBase& testCase, const UTF16String& testPath) {
-    // A case whose full path was run before gets a fresh record, so its log starts with its header.
-    auto slot = records.lower_bound(testPath);
-    if (slot != records.end() && slot->first == testPath) {
+void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
+    // A walk visits the cases mostly in ascending path order: with the end as the hint, such a path
+    // is placed after a single comparison, any other after the usual search. The key is copied
+    // before the record takes the path over, since a pair constructs its key first.
+    const RecordMap::size_type before = records.size();
+    auto slot = records.emplace_hint(records.end(), std::piecewise_construct, std::forward_as_tuple(movedPath),
+                                     std::forward_as_tuple(std::move(movedPath)));
+    if (records.size() == before) {
+        // A case whose full path was run before gets a fresh record, so that its log starts with its
+        // own header: the old record goes and a new one takes its place.
+        UTF16String again = slot->first;
         slot = records.erase(slot);
+        slot = records.emplace_hint(slot, std::piecewise_construct, std::forward_as_tuple(again),
+                                    std::forward_as_tuple(std::move(again)));
     }
-    TestRecord& record = records
-                             .emplace_hint(slot, std::piecewise_construct, std::forward_as_tuple(testPath),
-                                           std::forward_as_tuple(testPath))
-                             ->second;
+    TestRecord& record = slot->second;
+    const UTF16String& testPath = record.GetTestPath();
 
     try {
         // The timer lives inside the block so that the timing line is logged before any handler

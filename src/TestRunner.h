@@ -11,6 +11,12 @@
 
 namespace zuvunittesting {
 
+// Orders full test paths exactly as UTF16String::compare does, code unit by code unit and then by
+// length, but passes over the long prefix that paths of one suite share several units at a time.
+struct TestPathLess {
+    bool operator()(const UTF16String& left, const UTF16String& right) const noexcept;
+};
+
 // Runs each selected test case under a record and a timer, sorts the outcome into passed, failed or
 // failed with the run stopped, and prints the record in a verbose run. Once the context says stop,
 // every visit answers false. Does not own the context; owns its records until it is destroyed.
@@ -29,14 +35,17 @@ public:
     // Shortens the path; answers false once the run should stop.
     bool LeaveSuite(TestSuite& suite) override;
 
+    using RecordMap = std::map<UTF16String, TestRecord, TestPathLess>;
+
     // The records of this run, by full test path.
-    const std::map<UTF16String, TestRecord>& GetRecords() const { return records; }
+    const RecordMap& GetRecords() const { return records; }
 
 private:
-    // Runs one selected case under a fresh record stored for testPath, its full test path.
-    void RunTestCase(TestCaseBase& testCase, const UTF16String& testPath);
+    // Runs one selected case under a fresh record stored for testPath, its full test path, which the
+    // record takes over.
+    void RunTestCase(TestCaseBase& testCase, UTF16String&& testPath);
 
-    std::map<UTF16String, TestRecord> records;
+    RecordMap records;
     TestContext* context;
 };
 

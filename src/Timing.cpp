@@ -2,9 +2,10 @@
 #include "Timing.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <locale>
 #include <string>
+
+#include <sys/time.h>
 
 #include <zuvcore/TextConversion.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -111,18 +112,36 @@ void AppendDurationText(UTF16String& target, const char* text, std::size_t lengt
     }
 }
 
-// Writes ticks / 1000 as "%lli" into buffer and returns its length. The special values have no tick
-// count of their own; they take the raw representation that ticks() gives.
+// Writes ticks / 1000 as "%lli" writes it (plain decimal, "-" when negative) into buffer and returns
+// its length; digit by digit, since a printf call costs more than the whole phrase. The special
+// values have no tick count of their own; they take the raw representation that ticks() gives.
 std::size_t FormatMilliseconds(const time_duration& duration, char (&buffer)[kMillisecondBufferSize]) {
-    const long long milliseconds = static_cast<long long>(duration.ticks() / 1000);
-    const int length = std::snprintf(buffer, sizeof buffer, "%lli", milliseconds);
-    return length > 0 ? static_cast<std::size_t>(length) : 0;
+    const std::int64_t milliseconds = duration.ticks() / 1000;
+    std::uint64_t magnitude = static_cast<std::uint64_t>(milliseconds);
+    if (milliseconds < 0) {
+        magnitude = 0 - magnitude;
+    }
+    char digits[kMillisecondBufferSize];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::size_t length = 0;
+    if (milliseconds < 0) {
+        buffer[length++] = '-';
+    }
+    while (count > 0) {
+        buffer[length++] = digits[--count];
+    }
+    return length;
 }
 
-void AppendAscii(UTF16String& target, const char* text, std::size_t length) {
+UTF16Char* WidenAscii(UTF16Char* out, const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
-        target.push_back(static_cast<UTF16Char>(static_cast<unsigned char>(text[i])));
+        *out++ = static_cast<UTF16Char>(static_cast<unsigned char>(text[i]));
     }
+    return out;
 }
 
 }  // namespace
@@ -148,23 +167,103 @@ UTF16String MillisecondFigure(const time_duration& duration) {
 }
 
 UTF16String TimingPhrase(const time_duration& duration) {
+    UTF16Char units[kTimingPhraseCapacity];
+    const std::size_t length = FormatTimingPhrase(duration, units);
+    return UTF16String(units, length);
+}
+
+namespace {
+
+// The phrase of a duration from zero to just under a second, the time that nearly every test takes,
+// written without the general field arithmetic. Returns 0 when the duration is outside that range or
+// the decimal point is not ASCII, for the general path to handle.
+std::size_t FormatSubsecondPhrase(const time_duration& duration, UTF16Char (&units)[kTimingPhraseCapacity]) {
+    static constexpr UTF16Char kZeroClock[] = u"00:00:00";
+    static constexpr UTF16Char kClockTicks[] = u" clock ticks.   (";
+    static constexpr UTF16Char kMilliseconds[] = u" ms)";
+    if (duration.is_special()) {
+        return 0;
+    }
+    const std::int64_t ticks = duration.ticks();
+    if (ticks < 0 || ticks >= static_cast<std::int64_t>(kTicksPerSecond)) {
+        return 0;
+    }
+    UTF16Char* out = units;
+    std::char_traits<UTF16Char>::copy(out, kZeroClock, 8);
+    out += 8;
+    if (ticks != 0) {
+        const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+        if (static_cast<unsigned char>(point) >= 0x80) {
+            return 0;
+        }
+        *out++ = static_cast<UTF16Char>(point);
+        std::uint64_t rest = static_cast<std::uint64_t>(ticks);
+        for (int i = 5; i >= 0; --i) {
+            out[i] = static_cast<UTF16Char>(u'0' + rest % 10);
+            rest /= 10;
+        }
+        out += 6;
+    }
+    std::char_traits<UTF16Char>::copy(out, kClockTicks, 17);
+    out += 17;
+    const auto milliseconds = static_cast<unsigned>(ticks / 1000);
+    if (milliseconds >= 100) {
+        *out++ = static_cast<UTF16Char>(u'0' + milliseconds / 100);
+    }
+    if (milliseconds >= 10) {
+        *out++ = static_cast<UTF16Char>(u'0' + milliseconds / 10 % 10);
+    }
+    *out++ = static_cast<UTF16Char>(u'0' + milliseconds % 10);
+    std::char_traits<UTF16Char>::copy(out, kMilliseconds, 4);
+    out += 4;
+    return static_cast<std::size_t>(out - units);
+}
+
+}  // namespace
+
+std::size_t FormatTimingPhrase(const time_duration& duration, UTF16Char (&units)[kTimingPhraseCapacity]) {
     static constexpr char kClockTicks[] = " clock ticks.   (";
     static constexpr char kMilliseconds[] = " ms)";
     constexpr std::size_t kClockTicksLength = sizeof kClockTicks - 1;
     constexpr std::size_t kMillisecondsLength = sizeof kMilliseconds - 1;
+
+    const std::size_t subsecond = FormatSubsecondPhrase(duration, units);
+    if (subsecond != 0) {
+        return subsecond;
+    }
 
     char durationBuffer[kDurationBufferSize];
     const std::size_t durationLength = FormatDuration(duration, durationBuffer);
     char millisecondBuffer[kMillisecondBufferSize];
     const std::size_t millisecondLength = FormatMilliseconds(duration, millisecondBuffer);
 
-    UTF16String phrase;
-    phrase.reserve(durationLength + kClockTicksLength + millisecondLength + kMillisecondsLength);
-    AppendDurationText(phrase, durationBuffer, durationLength);
-    AppendAscii(phrase, kClockTicks, kClockTicksLength);
-    AppendAscii(phrase, millisecondBuffer, millisecondLength);
-    AppendAscii(phrase, kMilliseconds, kMillisecondsLength);
-    return phrase;
+    UTF16Char* out = units;
+    bool ascii = true;
+    for (std::size_t i = 0; i < durationLength; ++i) {
+        const auto byte = static_cast<unsigned char>(durationBuffer[i]);
+        ascii = ascii && byte < 0x80;
+        *out++ = static_cast<UTF16Char>(byte);
+    }
+    if (!ascii) {
+        // Only a decimal point outside ASCII gets here; it takes the UTF-8 decoding that the
+        // lexical_cast text would take, which never yields more units than it has bytes.
+        const UTF16String decoded = zuvcore::utility::UTF8to16(durationBuffer, durationLength, nullptr);
+        std::char_traits<UTF16Char>::copy(units, decoded.data(), decoded.size());
+        out = units + decoded.size();
+    }
+    out = WidenAscii(out, kClockTicks, kClockTicksLength);
+    out = WidenAscii(out, millisecondBuffer, millisecondLength);
+    out = WidenAscii(out, kMilliseconds, kMillisecondsLength);
+    return static_cast<std::size_t>(out - units);
+}
+
+boost::posix_time::ptime UniversalTimeNow() {
+    // microsec_clock::universal_time reads gettimeofday and rebuilds the same instant from gmtime_r's
+    // calendar fields; adding the microseconds to the epoch gives that value at a fraction of the cost.
+    static const boost::posix_time::ptime kEpoch(boost::gregorian::date(1970, 1, 1));
+    timeval now{};
+    ::gettimeofday(&now, nullptr);
+    return kEpoch + boost::posix_time::microseconds(static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_usec);
 }
 
 }  // namespace internal

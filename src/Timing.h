@@ -2,6 +2,8 @@
 #ifndef ZUVUNITTESTING_SRC_TIMING_H
 #define ZUVUNITTESTING_SRC_TIMING_H
 
+#include <cstddef>
+
 #include <zuvcore/UTF16String.h>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
@@ -23,6 +25,20 @@ zuvcore::UTF16String MillisecondFigure(const boost::posix_time::time_duration& d
 
 // "<duration text> clock ticks.   (<milliseconds> ms)".
 zuvcore::UTF16String TimingPhrase(const boost::posix_time::time_duration& duration);
+
+// Room for the longest timing phrase: a 24-unit duration text, 17 units of " clock ticks.   (", a
+// sign and 16 digits of milliseconds and " ms)".
+constexpr std::size_t kTimingPhraseCapacity = 72;
+
+// Writes the timing phrase into units without allocating and returns its length; the same text as
+// TimingPhrase.
+std::size_t FormatTimingPhrase(const boost::posix_time::time_duration& duration,
+                               zuvcore::UTF16Char (&units)[kTimingPhraseCapacity]);
+
+// The current universal time at microsecond resolution: the value that
+// boost::posix_time::microsec_clock::universal_time() gives, read from the same system clock
+// without its detour through calendar fields.
+boost::posix_time::ptime UniversalTimeNow();
 
 }  // namespace internal
 }  // namespace zuvunittesting

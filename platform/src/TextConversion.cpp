@@ -5,6 +5,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zuvcore {
 namespace utility {
 
@@ -23,6 +27,9 @@ bool IsAsciiBlock(const unsigned char* bytes) {
 }
 
 constexpr std::size_t kUnitsPerBlock = sizeof(std::uint64_t) / sizeof(UTF16Char);
+#if defined(__SSE2__)
+constexpr std::size_t kUnitsPerVector = sizeof(__m128i) / sizeof(UTF16Char);
+#endif
 constexpr std::uint64_t kNonAsciiUnitBits = 0xFF80FF80FF80FF80ULL;
 
 bool IsAsciiUnitBlock(const UTF16Char* units) {
@@ -92,14 +99,29 @@ void Widen(const unsigned char* bytes, std::size_t count, UTF16Char* out) {
 
 }  // namespace
 
-UTF16String AsciiToUTF16(const char* text, std::size_t length) {
-    UTF16String result;
-    if (length == 0) {
-        return result;
+std::size_t NarrowAsciiPrefix(const UTF16Char* units, std::size_t length, char* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + kUnitsPerVector <= length; i += kUnitsPerVector) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i high = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(block, block));
     }
-    result.resize(length);
-    Widen(reinterpret_cast<const unsigned char*>(text), length, &result[0]);
-    return result;
+#endif
+    for (; i < length && units[i] < 0x80; ++i) {
+        out[i] = static_cast<char>(units[i]);
+    }
+    return i;
+}
+
+UTF16String AsciiToUTF16(const char* text, std::size_t length) {
+    // Built from the byte range: one allocation of the exact size, each byte widened as it is
+    // copied, without first filling the string with zeros.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
+    return UTF16String(bytes, bytes + length);
 }
 
 UTF16String UTF8to16(const UTF8String& text, UnicodeErrorCode* error) {
@@ -165,13 +187,33 @@ bool AppendUTF16to8(const UTF16Char* text, std::size_t length, UTF8String& out) 
     if (length > (out.max_size() - start) / 3) {
         throw std::length_error("zuvcore::utility::AppendUTF16to8: text too long");
     }
-    out.resize(start + 3 * length);
+    // Room for one byte per unit first: nearly all text is ASCII, which then needs neither the
+    // worst-case room nor the final shrink.
+    out.resize(start + length);
+    const std::size_t ascii = NarrowAsciiPrefix(text, length, &out[0] + start);
+    if (ascii == length) {
+        return true;
+    }
+    out.resize(start + ascii + 3 * (length - ascii));
     auto* const first = reinterpret_cast<unsigned char*>(&out[0]);
-    unsigned char* next = first + start;
-    const UTF16Char* in = text;
+    unsigned char* next = first + start + ascii;
+    const UTF16Char* in = text + ascii;
     const UTF16Char* const end = text + length;
     bool wellFormed = true;
     while (in != end) {
+#if defined(__SSE2__)
+        // Eight ASCII units at a time narrowed in one step: console text is mostly ASCII.
+        while (static_cast<std::size_t>(end - in) >= kUnitsPerVector) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
+                break;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(next), _mm_packus_epi16(units, units));
+            in += kUnitsPerVector;
+            next += kUnitsPerVector;
+        }
+#endif
         while (static_cast<std::size_t>(end - in) >= kUnitsPerBlock && IsAsciiUnitBlock(in)) {
             for (std::size_t i = 0; i != kUnitsPerBlock; ++i) {
                 next[i] = static_cast<unsigned char>(in[i]);

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
+#include <utility>
 
 #include "zuvcore/TextConversion.h"
 
@@ -16,14 +18,21 @@ namespace {
 // few DoWrite calls rather than one per code unit.
 constexpr std::size_t kChunkUnits = 128;
 
-// Unflushed console text beyond this many code units is written out before the next flush.
-constexpr std::size_t kEarlyWriteUnits = 64 * 1024;
+// Unflushed console text beyond this many bytes is written out before the next flush.
+constexpr std::size_t kEarlyWriteBytes = 64 * 1024;
+
+// The console buffer's first size: a few lines, grown by doubling when a flush holds more.
+constexpr std::size_t kInitialBufferBytes = 1024;
 
 // Enough for the 20 digits of 2^64 - 1 and a sign.
 constexpr std::size_t kIntegerUnits = 21;
 
 bool IsHighSurrogate(UTF16Char unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(UTF16Char unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 }  // namespace
@@ -272,32 +281,81 @@ UTF16ConsoleStream::~UTF16ConsoleStream() {
 }
 
 bool UTF16ConsoleStream::DoWrite(const UTF16Char* units, std::size_t count) {
-    pending_.append(units, count);
-    if (pending_.size() > kEarlyWriteUnits) {
-        return WriteOut(true);
+    Convert(units, count);
+    if (size_ > kEarlyWriteBytes) {
+        return WriteOut();
     }
     return true;
 }
 
 bool UTF16ConsoleStream::DoFlush() {
-    return WriteOut(false);
+    if (heldSurrogate_ != 0) {
+        // No low half can follow any more: the lone high surrogate is written as U+FFFD.
+        const UTF16Char unit = heldSurrogate_;
+        heldSurrogate_ = 0;
+        ConvertUnicode(&unit, 1);
+    }
+    return WriteOut();
 }
 
-bool UTF16ConsoleStream::WriteOut(bool keepTrailingHighSurrogate) {
-    std::size_t count = pending_.size();
-    // The low half of a pair may still come; converting the high half now would split the pair.
-    if (keepTrailingHighSurrogate && count != 0 && IsHighSurrogate(pending_[count - 1])) {
+void UTF16ConsoleStream::Convert(const UTF16Char* units, std::size_t count) {
+    if (heldSurrogate_ != 0) {
+        const UTF16Char pair[2] = {heldSurrogate_, count != 0 ? units[0] : UTF16Char(0)};
+        const bool paired = count != 0 && IsLowSurrogate(units[0]);
+        heldSurrogate_ = 0;
+        ConvertUnicode(pair, paired ? 2 : 1);
+        if (paired) {
+            ++units;
+            --count;
+        }
+    }
+    if (count != 0 && IsHighSurrogate(units[count - 1])) {
+        heldSurrogate_ = units[count - 1];
         --count;
     }
     if (count == 0) {
-        return true;
+        return;
     }
-    bytes_.clear();
-    utility::AppendUTF16to8(pending_.data(), count, bytes_);
-    pending_.erase(0, count);
+    if (capacity_ - size_ < count) {
+        Reserve(count);
+    }
+    const std::size_t ascii = utility::NarrowAsciiPrefix(units, count, buffer_.get() + size_);
+    size_ += ascii;
+    if (ascii != count) {
+        ConvertUnicode(units + ascii, count - ascii);
+    }
+}
 
-    const char* next = bytes_.data();
-    std::size_t remaining = bytes_.size();
+void UTF16ConsoleStream::ConvertUnicode(const UTF16Char* units, std::size_t count) {
+    UTF8String converted;
+    utility::AppendUTF16to8(units, count, converted);
+    if (capacity_ - size_ < converted.size()) {
+        Reserve(converted.size());
+    }
+    std::memcpy(buffer_.get() + size_, converted.data(), converted.size());
+    size_ += converted.size();
+}
+
+void UTF16ConsoleStream::Reserve(std::size_t more) {
+    if (more > static_cast<std::size_t>(-1) / 2 - size_) {
+        throw std::length_error("zuvcore::UTF16ConsoleStream: text too long");
+    }
+    std::size_t capacity = capacity_ < kInitialBufferBytes ? kInitialBufferBytes : 2 * capacity_;
+    if (capacity < size_ + more) {
+        capacity = size_ + more;
+    }
+    // Not value-initialised: every byte is written before it is read.
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ != 0) {
+        std::memcpy(grown.get(), buffer_.get(), size_);
+    }
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+bool UTF16ConsoleStream::WriteOut() {
+    const char* next = buffer_.get();
+    std::size_t remaining = size_;
     bool written = true;
     while (remaining != 0) {
         const ssize_t result = ::write(fileDescriptor_, next, remaining);
@@ -316,7 +374,7 @@ bool UTF16ConsoleStream::WriteOut(bool keepTrailingHighSurrogate) {
         next += result;
         remaining -= static_cast<std::size_t>(result);
     }
-    bytes_.clear();
+    size_ = 0;
     return written;
 }
 

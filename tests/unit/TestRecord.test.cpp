@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,15 @@ TEST(TestRecordPrint, PrintsTheWholeLogAndAddsNothing) {
     out << record;
     EXPECT_EQ(Utf8(out.view()), log + log);
     EXPECT_EQ(LogOf(record), log);
+}
+
+TEST(TestRecordLog, RecordTakingThePathOverWritesTheSameHeader) {
+    UTF16String path = U("root.Math.Add");
+    TestRecord record(std::move(path));
+    EXPECT_EQ(LogOf(record), kHeader);
+    EXPECT_EQ(Utf8(record.GetTestPath()), "root.Math.Add");
+    { TestTimer timer(record); }
+    EXPECT_EQ(MaskTimings(LogOf(record)), kHeader + kTiming);
 }
 
 }  // namespace

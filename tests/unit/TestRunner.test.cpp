@@ -337,5 +337,60 @@ TEST_F(TestRunnerRun, ContractErrorLeavesTheWalk) {
     EXPECT_FALSE(context.ShouldStop());
 }
 
+TEST_F(TestRunnerRun, RepeatedPathBeforeTheLastKeyIsReplacedToo) {
+    TestSuite* math = AddSuite(root, "Math");
+    AddCase(*math, "Add", [](TestContext&) { throw TestFailure(U("first failed")); });
+    AddCase(*math, "Sub");
+    AddCase(*math, "Add");
+
+    TestRunner runner(context);
+    EXPECT_TRUE(root.Accept(runner));
+    ASSERT_EQ(runner.GetRecords().size(), 2u);
+    EXPECT_EQ(MaskTimings(Utf8(runner.GetRecords().at(U("root.Math.Add")).GetLog().view())), kRecord);
+    EXPECT_EQ(Utf8(runner.GetRecords().at(U("root.Math.Add")).GetTestPath()), "root.Math.Add");
+}
+
+TEST_F(TestRunnerRun, CasesInDescendingOrderAllKeepTheirRecords) {
+    TestSuite* math = AddSuite(root, "Math");
+    AddCase(*math, "Sub");
+    AddCase(*math, "Mul");
+    AddCase(*math, "Add");
+
+    TestRunner runner(context);
+    root.Accept(runner);
+    std::vector<std::string> keys;
+    for (const auto& entry : runner.GetRecords()) {
+        keys.push_back(Utf8(entry.first));
+        EXPECT_EQ(Utf8(entry.second.GetTestPath()), keys.back());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"root.Math.Add", "root.Math.Mul", "root.Math.Sub"}));
+}
+
+// The record map's order is the order of UTF16String::compare, whatever the length of the common
+// prefix and whatever the code units (compared as unsigned values).
+TEST(TestPathLessOrder, AgreesWithCompare) {
+    std::vector<UTF16String> paths = {UTF16String(), U("a"), U("b"), U("root"), U("root."), U("root.A"), U("root.a")};
+    const UTF16String base = U("root.Suite00000.Test00000");
+    for (std::size_t position = 0; position <= base.size(); ++position) {
+        for (zuvcore::UTF16Char unit : {zuvcore::UTF16Char(0x0001), zuvcore::UTF16Char(u'5'),
+                                        zuvcore::UTF16Char(0x00E9), zuvcore::UTF16Char(0xFFFF)}) {
+            UTF16String changed = base;
+            if (position < changed.size()) {
+                changed[position] = unit;
+            } else {
+                changed.push_back(unit);
+            }
+            paths.push_back(changed);
+            paths.push_back(changed.substr(0, position));
+        }
+    }
+    const TestPathLess less;
+    for (const UTF16String& left : paths) {
+        for (const UTF16String& right : paths) {
+            ASSERT_EQ(less(left, right), left.compare(right) < 0) << Utf8(left) << " / " << Utf8(right);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zuvunittesting

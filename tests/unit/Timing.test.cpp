@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "TestSupport.h"
 
@@ -17,6 +18,8 @@ namespace internal {
 namespace {
 
 using boost::posix_time::time_duration;
+using zuvcore::UTF16Char;
+using zuvcore::UTF16String;
 using zuvtest::Utf8;
 
 constexpr std::int64_t kMaxTicks = std::numeric_limits<std::int64_t>::max() - 2;  // above: the special values
@@ -170,6 +173,46 @@ TEST(TimingPhraseTest, JoinsDurationTextAndMilliseconds) {
         ASSERT_EQ(TimingPhrase(duration),
                   DurationTextByLexicalCast(duration) + u" clock ticks.   (" + MillisecondFigure(duration) + u" ms)")
             << "ticks " << ticks;
+    }
+}
+
+TEST(TimingPhraseTest, SubsecondDurationsMatchTheGeneralText) {
+    std::vector<std::int64_t> ticks = {0,    1,    9,     10,    99,     100,    999,    1000,
+                                       1001, 9999, 10000, 99999, 100000, 999999, 1000000};
+    std::mt19937_64 random(20261222);
+    for (int i = 0; i < 2000; ++i) {
+        ticks.push_back(static_cast<std::int64_t>(random() % 1000000));
+    }
+    for (const std::int64_t tick : ticks) {
+        const time_duration duration = Ticks(tick);
+        UTF16Char units[kTimingPhraseCapacity];
+        const std::size_t length = FormatTimingPhrase(duration, units);
+        ASSERT_EQ(UTF16String(units, length),
+                  DurationTextByLexicalCast(duration) + u" clock ticks.   (" + MillisecondFigure(duration) + u" ms)")
+            << "ticks " << tick;
+    }
+}
+
+TEST(TimingPhraseTest, LongestPhrasesFitTheBuffer) {
+    for (const time_duration& duration : {Ticks(kMinTicks), Ticks(kMaxTicks), kNotADateTime, kMinusInfinity}) {
+        UTF16Char units[kTimingPhraseCapacity];
+        const std::size_t length = FormatTimingPhrase(duration, units);
+        EXPECT_LE(length, kTimingPhraseCapacity);
+        EXPECT_EQ(UTF16String(units, length), TimingPhrase(duration));
+    }
+    UTF16Char units[kTimingPhraseCapacity];
+    EXPECT_EQ(Utf8(UTF16String(units, FormatTimingPhrase(Ticks(kMinTicks), units))),
+              "-2562047788:00:54.775807 clock ticks.   (-9223372036854775 ms)");
+}
+
+TEST(UniversalTimeNowTest, ReadsTheClockThatBoostReads) {
+    for (int i = 0; i < 100; ++i) {
+        const boost::posix_time::ptime before = boost::posix_time::microsec_clock::universal_time();
+        const boost::posix_time::ptime now = UniversalTimeNow();
+        const boost::posix_time::ptime after = boost::posix_time::microsec_clock::universal_time();
+        ASSERT_FALSE(now.is_special());
+        ASSERT_LE(before, now);
+        ASSERT_LE(now, after);
     }
 }
 

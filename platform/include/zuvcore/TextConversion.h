@@ -32,6 +32,10 @@ ZUVCORE_API UTF8String UTF16to8(const UTF16String& text, UnicodeErrorCode* error
 ZUVCORE_API UTF8String UTF16to8(const UTF16Char* text, std::size_t length, UnicodeErrorCode* error);
 // Appends the UTF-8 form of the code units to out; returns false when an unpaired surrogate was met.
 ZUVCORE_API bool AppendUTF16to8(const UTF16Char* text, std::size_t length, UTF8String& out);
+// Narrows the leading ASCII units of text (those below U+0080, which UTF-8 keeps as they are) to one
+// byte each into out, which has room for length bytes. Returns how many it narrowed: length, or the
+// position of the first unit that is not ASCII.
+ZUVCORE_API std::size_t NarrowAsciiPrefix(const UTF16Char* text, std::size_t length, char* out);
 
 }  // namespace utility
 }  // namespace zuvcore

@@ -3,6 +3,7 @@
 #define ZUVCORE_UTF16STREAM_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "zuvcore/Export.h"
@@ -30,7 +31,7 @@ public:
     enum StateBits : unsigned { kGoodBit = 0, kBadBit = 1, kFailBit = 2 };
 
     // Where padding goes when a formatted insertion is shorter than width().
-    enum class Adjustment { kRight, kLeft };
+    enum class Adjustment : unsigned char { kRight, kLeft };
 
     UTF16OutputStream(const UTF16OutputStream&) = delete;
     UTF16OutputStream& operator=(const UTF16OutputStream&) = delete;
@@ -58,8 +59,8 @@ public:
     bool good() const { return state_ == kGoodBit; }
     bool bad() const { return (state_ & kBadBit) != 0; }
     bool fail() const { return (state_ & (kBadBit | kFailBit)) != 0; }
-    void clear(unsigned state = kGoodBit) { state_ = state; }
-    void setstate(unsigned bits) { state_ |= bits; }
+    void clear(unsigned state = kGoodBit) { state_ = static_cast<unsigned char>(state); }
+    void setstate(unsigned bits) { state_ = static_cast<unsigned char>(state_ | bits); }
     explicit operator bool() const { return !fail(); }
     bool operator!() const { return fail(); }
 
@@ -101,10 +102,11 @@ private:
     void WritePadding(std::size_t count);
     void Store(const UTF16Char* units, std::size_t count);
 
+    // Packed into one word after the width: records keep a stream each, many thousands per run.
     std::size_t width_ = 0;
     UTF16Char fill_ = u' ';
     Adjustment adjustment_ = Adjustment::kRight;
-    unsigned state_ = kGoodBit;
+    unsigned char state_ = kGoodBit;
 };
 
 // Manipulators: flush the stream; pad after (left) or before (right) the text of later insertions.
@@ -124,6 +126,9 @@ public:
     void str(const UTF16String& text) { text_ = text; }
     // The stored text itself, without a copy; valid until the next write or str(text).
     const UTF16String& view() const noexcept { return text_; }
+    // Makes room for at least units code units in all, so that a writer that knows its size ahead
+    // grows the text once.
+    void reserve(std::size_t units) { text_.reserve(units); }
 
 protected:
     bool DoWrite(const UTF16Char* units, std::size_t count) override;
@@ -152,8 +157,8 @@ private:
 
 // A stream that writes its text as UTF-8 to a file descriptor, which it does not own.
 //
-// Text is kept in a buffer until flush(), which converts it and hands it to the descriptor with one
-// write call (more only when the descriptor takes part of it). A very large unflushed text is written
+// Text is kept in a buffer until flush(), which hands it to the descriptor with one write call (more
+// only when the descriptor takes part of it). A very large unflushed text is written
 // out early. Unpaired surrogates become U+FFFD. A write error sets badbit. The destructor flushes.
 class ZUVCORE_API UTF16ConsoleStream : public UTF16OutputStream {
 public:
@@ -167,11 +172,24 @@ protected:
     bool DoFlush() override;
 
 private:
-    bool WriteOut(bool keepTrailingHighSurrogate);
+    // Appends the UTF-8 form of the units to the buffer, holding back a trailing high surrogate whose
+    // low half may still come.
+    void Convert(const UTF16Char* units, std::size_t count);
+    // The general conversion, for text that is not ASCII.
+    void ConvertUnicode(const UTF16Char* units, std::size_t count);
+    // Makes room for more bytes after the buffered ones.
+    void Reserve(std::size_t more);
+    // Hands the buffered bytes to the descriptor and empties the buffer; false on a write error.
+    bool WriteOut();
 
     int fileDescriptor_;
-    UTF16String pending_;
-    UTF8String bytes_;
+    // A high surrogate that ended the last write, or 0.
+    UTF16Char heldSurrogate_ = 0;
+    // Text converted to UTF-8 as it comes, so that a flush is a single write of ready bytes. A plain
+    // buffer, since a string would fill every byte before it is written.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 }  // namespace zuvcore

@@ -222,4 +222,27 @@ TEST(RoundTrip, EveryScalarValueSurvivesBothWays) {
     EXPECT_EQ(error, kUnicodeNoError);
 }
 
+TEST(NarrowAsciiPrefix, StopsAtTheFirstUnitOutsideAsciiAtEveryOffset) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t stop = 0; stop <= length; ++stop) {
+            for (UTF16Char odd : {UTF16Char(0x0080), UTF16Char(0x00FF), UTF16Char(0x0100), UTF16Char(0xFF7F)}) {
+                UTF16String text;
+                for (std::size_t i = 0; i < length; ++i) {
+                    text.push_back(static_cast<UTF16Char>(i == stop ? odd : u'!' + (i * 7) % 94));
+                }
+                if (length != 0) {
+                    text[length - 1] = stop == length - 1 ? odd : u'\x7f';
+                }
+                std::string out(length, '#');
+                const std::size_t narrowed = zuvcore::utility::NarrowAsciiPrefix(text.data(), length, &out[0]);
+                const std::size_t expected = stop < length ? stop : length;
+                ASSERT_EQ(narrowed, expected) << "length " << length << " stop " << stop;
+                for (std::size_t i = 0; i < narrowed; ++i) {
+                    ASSERT_EQ(static_cast<unsigned char>(out[i]), text[i]);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

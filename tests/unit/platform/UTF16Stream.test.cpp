@@ -480,4 +480,46 @@ TEST(ConsoleStream, LargeUnflushedTextIsWrittenEarlyWithoutSplittingAPair) {
     EXPECT_TRUE(out.good());
 }
 
+TEST(ConsoleStream, PairSplitAcrossInsertionsIsJoined) {
+    Pipe pipe(false);
+    ASSERT_TRUE(pipe.ok());
+    UTF16ConsoleStream out(pipe.writeEnd());
+    const zuvcore::UTF16Char high = 0xD83D;
+    const zuvcore::UTF16Char low = 0xDE00;
+    out << high << low << zuvcore::flush;
+    out << high << u'x' << zuvcore::flush;
+    out << high << high << low << zuvcore::flush;
+    out << u'y' << high << zuvcore::flush;
+    EXPECT_EQ(pipe.ReadAll(),
+              "\xf0\x9f\x98\x80"
+              "\xef\xbf\xbdx"
+              "\xef\xbf\xbd\xf0\x9f\x98\x80"
+              "y\xef\xbf\xbd");
+    EXPECT_TRUE(out.good());
+}
+
+TEST(ConsoleStream, MixedTextBeyondTheFirstBufferIsWrittenWhole) {
+    Pipe pipe(false);
+    ASSERT_TRUE(pipe.ok());
+    ASSERT_TRUE(pipe.Resize(1 << 20)) << "cannot enlarge the pipe";
+    UTF16ConsoleStream out(pipe.writeEnd());
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        out << U("line ") << i << u" \u00e9\u20ac" << "\r\n";
+        expected += "line " + std::to_string(i) + " \xc3\xa9\xe2\x82\xac\r\n";
+    }
+    out.flush();
+    EXPECT_EQ(pipe.ReadAll(), expected);
+}
+
+TEST(StringStream, ReserveKeepsTheText) {
+    oUTF16StringStream out;
+    out << "abc";
+    out.reserve(500);
+    EXPECT_EQ(Utf8(out.view()), "abc");
+    EXPECT_GE(out.view().capacity(), 500u);
+    out << "d";
+    EXPECT_EQ(Utf8(out.str()), "abcd");
+}
+
 }  // namespace
