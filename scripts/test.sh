@@ -36,3 +36,6 @@ cmake --build build/clang-tsan -j "$jobs" --target unit_TestDriverConcurrency_te
 # High mmap randomisation on newer kernels breaks TSan's memory layout; run without it.
 TSAN_OPTIONS=halt_on_error=1 setarch "$(uname -m)" -R \
     ctest --test-dir build/clang-tsan --output-on-failure --no-tests=error -L concurrency -j "$jobs"
+
+echo "== libFuzzer targets, ${FUZZ_SECONDS:-60} s each"
+./scripts/test-fuzz.sh
