@@ -11,39 +11,10 @@
 #include <zuvcore/Debug.h>
 #include <zuvunittesting/TestFailure.h>
 
+#include "FailingAllocator.h"
 #include "TestSupport.h"
 
-// Allocations fail on demand here, to reach the driver's creation failure.
-namespace {
-int gAllocationsBeforeFailure = -1;  // negative: never fail
-}  // namespace
-
-// The replacement pairs malloc with free on purpose; g++ cannot see that new and delete are both ours.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    if (gAllocationsBeforeFailure == 0) {
-        gAllocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (gAllocationsBeforeFailure > 0) {
-        --gAllocationsBeforeFailure;
-    }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-
+// The program links the failing allocator of FailingAllocator.h, to reach the driver's creation failure.
 namespace zuvunittesting {
 namespace {
 
@@ -138,13 +109,13 @@ TEST_F(TestDriverTest, TerminateTwiceThenInstanceGivesAnEmptyRootNamedRoot) {
 TEST_F(TestDriverTest, AFailedCreationLeavesNoDriverAndALaterInstanceTriesAgain) {
     TestDriver::Terminate();
     bool caught = false;
-    gAllocationsBeforeFailure = 0;
+    zuvtest::allocation::Arm(1, zuvtest::allocation::FailureMode::kOnce);
     try {
         TestDriver::Instance();
     } catch (const std::bad_alloc&) {
         caught = true;
     }
-    gAllocationsBeforeFailure = -1;
+    zuvtest::allocation::Disarm();
     EXPECT_TRUE(caught);
     TestDriver* driver = TestDriver::Instance();
     ASSERT_NE(driver, nullptr);

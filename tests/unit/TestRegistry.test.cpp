@@ -13,42 +13,11 @@
 #include <gtest/gtest.h>
 #include <zuvunittesting/TestDriver.h>
 
+#include "FailingAllocator.h"
 #include "TestSupport.h"
 
-// Allocations are counted, and fail on demand, to see what installation allocates and to make the
-// root suite unable to grow.
-namespace {
-long gAllocations = 0;
-int gAllocationsBeforeFailure = -1;  // negative: never fail
-}  // namespace
-
-// The replacement pairs malloc with free on purpose; g++ cannot see that new and delete are both ours.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    if (gAllocationsBeforeFailure == 0) {
-        gAllocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (gAllocationsBeforeFailure > 0) {
-        --gAllocationsBeforeFailure;
-    }
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-
+// The program links the failing allocator of FailingAllocator.h: allocations are counted, and fail on
+// demand, to see what installation allocates and to make the root suite unable to grow.
 namespace zuvunittesting {
 namespace {
 
@@ -92,9 +61,9 @@ TEST_F(TestRegistryTest, InstallingAnEmptyRegistryCreatesTheDriverAndAddsNothing
         GTEST_SKIP() << "another test registered first";
     }
     TestRegistry::InstallRegisteredTests();
-    const long before = gAllocations;
+    const long before = zuvtest::allocation::AllocationCount();
     TestSuite& root = Root();
-    EXPECT_EQ(gAllocations, before) << "the driver did not exist after the installation";
+    EXPECT_EQ(zuvtest::allocation::AllocationCount(), before) << "the driver did not exist after the installation";
     EXPECT_TRUE(root.GetChildren().empty());
 }
 
@@ -290,7 +259,7 @@ Test* MakeWithoutRoom() {
         while (root.GetChildren().size() < root.GetChildren().capacity()) {
             root.AddTest(new TestFunction(U("NoRoom.Filler"), &Passes));
         }
-        gAllocationsBeforeFailure = 0;
+        zuvtest::allocation::Arm(1, zuvtest::allocation::FailureMode::kOnce);
     }
     return suite;
 }
@@ -302,7 +271,7 @@ TEST_F(TestRegistryTest, ANodeThatCannotBeAddedIsDeletedAndCreatedAgainByTheNext
     gRootHasNoRoom = true;
     EXPECT_THROW(TestRegistry::InstallRegisteredTests(), std::bad_alloc);
     gRootHasNoRoom = false;
-    gAllocationsBeforeFailure = -1;
+    zuvtest::allocation::Disarm();
     EXPECT_EQ(gNoRoomDestroyed, destroyed + 1);
     EXPECT_TRUE(ChildrenStartingWith("NoRoom.X").empty());
 
