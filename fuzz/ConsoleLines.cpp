@@ -51,14 +51,14 @@ private:
     Outcome outcome_;
 };
 
-struct CaseSpec {
+struct CaseEntry {
     std::u16string displayName;
     Outcome outcome;
 };
 
 // Every case in walk order. The suites are installed by name, so they stand here in ascending order.
-const std::vector<CaseSpec>& Cases() {
-    static const std::vector<CaseSpec> cases = {
+const std::vector<CaseEntry>& Cases() {
+    static const std::vector<CaseEntry> cases = {
         {u"Control.Passes", Outcome::kPass},
         {u"Control.Stops", Outcome::kStop},
         {u"Control.After", Outcome::kPass},
@@ -79,20 +79,20 @@ zuvunittesting::Test* MakeSuite(const std::string& suiteName) {
     auto* suite = new zuvunittesting::TestSuite(suiteName);
     zuvunittesting::TestSuite* inner = nullptr;
     const std::u16string prefix(suiteName.begin(), suiteName.end());
-    for (const CaseSpec& spec : Cases()) {
-        if (spec.displayName.compare(0, prefix.size() + 1, prefix + u".") != 0) {
+    for (const CaseEntry& entry : Cases()) {
+        if (entry.displayName.compare(0, prefix.size() + 1, prefix + u".") != 0) {
             continue;
         }
-        std::u16string rest = spec.displayName.substr(prefix.size() + 1);
+        std::u16string rest = entry.displayName.substr(prefix.size() + 1);
         const std::size_t dot = rest.find(u'.');
         if (dot == std::u16string::npos) {
-            suite->AddTest(new OutcomeCase(rest, spec.outcome));
+            suite->AddTest(new OutcomeCase(rest, entry.outcome));
         } else {
             if (inner == nullptr) {
                 inner = new zuvunittesting::TestSuite(std::string(rest.begin(), rest.begin() + dot));
                 suite->AddTest(inner);
             }
-            inner->AddTest(new OutcomeCase(rest.substr(dot + 1), spec.outcome));
+            inner->AddTest(new OutcomeCase(rest.substr(dot + 1), entry.outcome));
         }
     }
     return suite;
@@ -193,9 +193,9 @@ void CheckHeading(const std::vector<std::u16string>& lines, const std::u16string
 void CheckListing(const std::vector<std::u16string>& lines, const std::u16string& argument) {
     CheckHeading(lines, u"Installed tests", argument);
     std::vector<std::u16string> expected(lines.begin(), lines.begin() + 2);
-    for (const CaseSpec& spec : Cases()) {
-        if (ModelSelects(argument, spec.displayName)) {
-            expected.push_back(spec.displayName);
+    for (const CaseEntry& entry : Cases()) {
+        if (ModelSelects(argument, entry.displayName)) {
+            expected.push_back(entry.displayName);
         }
     }
     expected.emplace_back();
@@ -207,15 +207,15 @@ void CheckRun(const std::vector<std::u16string>& lines, const std::u16string& ar
     std::vector<std::u16string> expectedRunning;
     std::vector<std::u16string> expectedFailed;
     bool stopped = false;
-    for (const CaseSpec& spec : Cases()) {
-        if (!ModelSelects(argument, spec.displayName)) {
+    for (const CaseEntry& entry : Cases()) {
+        if (!ModelSelects(argument, entry.displayName)) {
             continue;
         }
-        expectedRunning.push_back(u"Running: " + spec.displayName);
-        if (spec.outcome != Outcome::kPass && spec.outcome != Outcome::kStop) {
-            expectedFailed.push_back(u"        root." + spec.displayName);
+        expectedRunning.push_back(u"Running: " + entry.displayName);
+        if (entry.outcome != Outcome::kPass && entry.outcome != Outcome::kStop) {
+            expectedFailed.push_back(u"        root." + entry.displayName);
         }
-        if (spec.outcome == Outcome::kStop || spec.outcome == Outcome::kError || spec.outcome == Outcome::kUnknown) {
+        if (entry.outcome == Outcome::kStop || entry.outcome == Outcome::kError || entry.outcome == Outcome::kUnknown) {
             stopped = true;
             break;
         }
