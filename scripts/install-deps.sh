@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need; does nothing when all are present.
+# Installs the Debian packages that building and testing need, and any further packages named as
+# arguments; does nothing when all are present.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
     libboost-date-time-dev libboost-thread-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libedit-dev pkg-config valgrind
+    "$@"
 )
 
 missing=()
