@@ -15,7 +15,7 @@ bool TestLister::EnterSuite(TestSuite& inTestSuite) {
 }
 
 bool TestLister::VisitTestCase(TestCaseBase& testCase) {
-    const UTF16String name = testCase.GetName();
+    const UTF16String& name = internal::NameOf(testCase);
     UTF16String testPath;
     testPath.reserve(path.size() + name.size());
     testPath.append(path).append(name);

@@ -42,7 +42,7 @@ TestQualifier::~TestQualifier() = default;
 
 bool TestQualifier::EnterSuite(TestSuite& inTestSuite) {
     CheckSuiteArgument(inTestSuite, kEnterSuiteContractLine);
-    const UTF16String name = inTestSuite.GetName();
+    const UTF16String& name = internal::NameOf(inTestSuite);
     const std::size_t oldSize = path.size();
     try {
         path.append(name).append(kPathSeparator);
@@ -56,7 +56,7 @@ bool TestQualifier::EnterSuite(TestSuite& inTestSuite) {
 
 bool TestQualifier::LeaveSuite(TestSuite& inTestSuite) {
     CheckSuiteArgument(inTestSuite, kLeaveSuiteContractLine);
-    const std::size_t removed = inTestSuite.GetName().size() + kPathSeparator.size();
+    const std::size_t removed = internal::NameOf(inTestSuite).size() + kPathSeparator.size();
     if (removed > path.size()) {
         // Unpaired with an EnterSuite: nothing sensible remains of the path.
         path.clear();

@@ -66,7 +66,7 @@ bool TestRunner::EnterSuite(TestSuite& suite) {
 }
 
 bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
-    const UTF16String name = testCase.GetName();
+    const UTF16String& name = internal::NameOf(testCase);
     UTF16String testPath;
     testPath.reserve(path.size() + name.size());
     testPath.append(path).append(name);

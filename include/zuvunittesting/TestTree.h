@@ -13,8 +13,15 @@ namespace zuvunittesting {
 
 using zuvcore::UTF16String;
 
+class Test;
 class TestContext;
 class TestVisitor;
+
+namespace internal {
+// The node's name itself, without the copy GetName makes; valid while the node lives. A free function,
+// so that derived test classes do not find another member name in their scope.
+inline const UTF16String& NameOf(const Test& test) noexcept;
+}  // namespace internal
 
 // A node of the test tree: a name and the entry point of visitors. Created only as the base part of
 // a test case or a suite.
@@ -34,8 +41,14 @@ protected:
     Test& operator=(const Test& other);
 
 private:
+    friend const UTF16String& internal::NameOf(const Test& test) noexcept;
+
     UTF16String name_;
 };
+
+inline const UTF16String& internal::NameOf(const Test& test) noexcept {
+    return test.name_;
+}
 
 // A test case: a leaf of the tree whose body is RunTest. Test modules derive their cases from it.
 class ZUVUNITTESTING_API TestCaseBase : public Test {
