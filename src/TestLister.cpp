@@ -16,18 +16,11 @@ bool TestLister::EnterSuite(TestSuite& inTestSuite) {
 
 bool TestLister::VisitTestCase(TestCaseBase& testCase) {
     const UTF16String& name = internal::NameOf(testCase);
-    UTF16String testPath;
-    testPath.reserve(path.size() + name.size());
-    testPath.append(path).append(name);
-
-    if (context.IncludesTest(testPath)) {
+    if (context.IncludesTest(TestPathOf(name))) {
         zuvcore::UTF16OutputStream& out = context.TraceOut();
         if (out.width() == 0) {
-            // Without a field width a formatted insertion is a plain write, so the display name goes
-            // out straight from path and name, without a copy of the relative path.
-            const UTF16String::size_type relative = RelativePathOffset();
-            out.write(path.data() + relative, path.size() - relative);
-            out.write(name.data(), name.size());
+            // Without a field width a formatted insertion is a plain write.
+            WriteDisplayName(out, name);
             out << LineEnd;
         } else {
             out << RelativePath() << name << LineEnd;

@@ -66,11 +66,10 @@ bool TestQualifier::LeaveSuite(TestSuite& inTestSuite) {
     return true;
 }
 
-UTF16String TestQualifier::RelativePath() const {
-    return path.substr(RelativePathOffset());
-}
+namespace {
 
-UTF16String::size_type TestQualifier::RelativePathOffset() const {
+// Where the part after the first separator begins within path (path.size() when there is none).
+UTF16String::size_type RelativePathOffset(const UTF16String& path) {
     // The separator is one code unit: a search for that unit is cheaper than the general search.
     const UTF16String::size_type separator =
         kPathSeparator.size() == 1 ? path.find(kPathSeparator[0]) : path.find(kPathSeparator);
@@ -78,6 +77,25 @@ UTF16String::size_type TestQualifier::RelativePathOffset() const {
         return path.size();
     }
     return separator + kPathSeparator.size();
+}
+
+}  // namespace
+
+UTF16String TestQualifier::RelativePath() const {
+    return path.substr(RelativePathOffset(path));
+}
+
+UTF16String TestQualifier::TestPathOf(const UTF16String& name) const {
+    UTF16String testPath;
+    testPath.reserve(path.size() + name.size());
+    testPath.append(path).append(name);
+    return testPath;
+}
+
+void TestQualifier::WriteDisplayName(zuvcore::UTF16OutputStream& out, const UTF16String& name) const {
+    const UTF16String::size_type relative = RelativePathOffset(path);
+    out.write(path.data() + relative, path.size() - relative);
+    out.write(name.data(), name.size());
 }
 
 }  // namespace zuvunittesting

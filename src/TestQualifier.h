@@ -2,6 +2,7 @@
 #ifndef ZUVUNITTESTING_SRC_TESTQUALIFIER_H
 #define ZUVUNITTESTING_SRC_TESTQUALIFIER_H
 
+#include <zuvcore/UTF16Stream.h>
 #include <zuvcore/UTF16String.h>
 #include <zuvunittesting/TestTree.h>
 #include <zuvunittesting/TestVisitor.h>
@@ -29,9 +30,12 @@ public:
     UTF16String RelativePath() const;
 
 protected:
-    // Where RelativePath begins within path (path.size() when it is empty), for writers that print it
-    // straight from path instead of copying it.
-    UTF16String::size_type RelativePathOffset() const;
+    // The full test path of a case named name here: path followed by the name.
+    UTF16String TestPathOf(const UTF16String& name) const;
+    // Writes the display name of a case named name here (RelativePath() then the name) as plain
+    // writes, without copying the relative path; the same text as inserting both while out has no
+    // field width.
+    void WriteDisplayName(zuvcore::UTF16OutputStream& out, const UTF16String& name) const;
 
     UTF16String path;
 };

@@ -67,20 +67,15 @@ bool TestRunner::EnterSuite(TestSuite& suite) {
 
 bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
     const UTF16String& name = internal::NameOf(testCase);
-    UTF16String testPath;
-    testPath.reserve(path.size() + name.size());
-    testPath.append(path).append(name);
+    UTF16String testPath = TestPathOf(name);
 
     if (context->IncludesTest(testPath)) {
         if (context->IsVerbose()) {
             zuvcore::UTF16OutputStream& out = context->TraceOut();
-            // The display name is written straight from path and name. The formatted insertion of
-            // the first piece has reset the field width, so unformatted writes of the others give
-            // exactly what inserting them as strings would.
-            const UTF16String::size_type relative = RelativePathOffset();
+            // The formatted insertion of the first piece has reset the field width, so the plain
+            // writes of the display name give exactly what inserting it would.
             out << RunningText();
-            out.write(path.data() + relative, path.size() - relative);
-            out.write(name.data(), name.size());
+            WriteDisplayName(out, name);
             out << LineEnd;
         }
         RunTestCase(testCase, std::move(testPath));
