@@ -46,17 +46,24 @@ void Describe(std::ostream& out, const T& value) {
     }
 }
 
-// Throws the failure of ZUV_CHECK_EQUAL: "<left> == <right> (<left value> != <right value>)".
+// The description of a failed ZUV_CHECK_EQUAL: "<left> == <right> (<left value> != <right value>)".
 template <class A, class B>
-[[noreturn]] void FailEqual(const A& left, const B& right, const char* leftText, const char* rightText,
-                            const char* file, long line, const char* function) {
+std::string DescribeEqual(const A& left, const B& right, const char* leftText, const char* rightText) {
     std::ostringstream description;
     description << leftText << " == " << rightText << " (";
     Describe(description, left);
     description << " != ";
     Describe(description, right);
     description << ')';
-    ThrowTestFailure(description.str().c_str(), file, line, function);
+    return description.str();
+}
+
+// Throws the failure of ZUV_CHECK_EQUAL. The description is a temporary of the throw's operand, gone
+// before the throw, so the unwinder passes this frame without stopping.
+template <class A, class B>
+[[noreturn]] void FailEqual(const A& left, const B& right, const char* leftText, const char* rightText,
+                            const char* file, long line, const char* function) {
+    throw MakeTestFailure(DescribeEqual(left, right, leftText, rightText).c_str(), file, line, function);
 }
 
 }  // namespace check

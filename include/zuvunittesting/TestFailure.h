@@ -17,6 +17,8 @@ class ZUVUNITTESTING_API TestFailure {
 public:
     // Stores a copy of the message.
     explicit TestFailure(const UTF16String& message);
+    // Takes over the message's storage.
+    explicit TestFailure(UTF16String&& message) noexcept;
     TestFailure(const TestFailure& other);
     TestFailure& operator=(const TestFailure& other);
     ~TestFailure();
@@ -38,6 +40,12 @@ public:
     // the library is unloaded.
     const UTF16Char* GetMessage() const;
 };
+
+// The TestFailure that ThrowTestFailure throws for the same arguments, for check helpers that throw
+// it themselves: throwing the returned object straight from the failing check's frame spares the
+// unwinder a frame. Throws std::bad_alloc when the message cannot be composed.
+ZUVUNITTESTING_API TestFailure MakeTestFailure(const char* description, const char* file, long line,
+                                               const char* function);
 
 // Throws a TestFailure whose message reads
 // "<description>; file: <file>; line: <line>; function: <function>", the byte texts widened one code

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,9 @@ TEST(ThrowTestFailureTest, ComposesTheMessageFromItsArguments) {
     for (const Case& c : cases) {
         const UTF16String message = MessageOf(c.description, c.file, c.line, c.function);
         EXPECT_EQ(message, c.expected) << Utf8(message);
+        // The failure handed back for check helpers to throw carries the same message.
+        const TestFailure made = MakeTestFailure(c.description, c.file, c.line, c.function);
+        EXPECT_EQ(UTF16String(made.GetMessage()), c.expected) << Utf8(made.GetMessage());
     }
 }
 
@@ -78,6 +82,12 @@ TEST(TestFailureTest, ACopyOwnsItsMessage) {
     original.reset();
     EXPECT_EQ(UTF16String(copy.GetMessage()), u"the message");
     EXPECT_EQ(UTF16String(assigned.GetMessage()), u"the message");
+}
+
+TEST(TestFailureTest, AMovedInMessageIsKeptWhole) {
+    UTF16String text(u"a message long enough to live outside the string object");
+    const TestFailure failure(std::move(text));
+    EXPECT_EQ(UTF16String(failure.GetMessage()), u"a message long enough to live outside the string object");
 }
 
 TEST(TestErrorTest, EveryErrorGivesTheSameTextAtTheSamePlace) {
