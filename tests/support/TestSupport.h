@@ -25,7 +25,8 @@ inline std::string Utf8(const zuvcore::UTF16String& text) {
 // Replaces the digits of every timing phrase ("00:00:00.000012 clock ticks.   (0 ms)") with
 // "<duration> clock ticks.   (<ms> ms)"; everything else stays as it is.
 inline std::string MaskTimings(const std::string& text) {
-    static const std::regex phrase(R"((-?\d{2,}:\d{2}:\d{2}(\.\d{6})?|not-a-date-time|[+-]infinity) clock ticks\.   \(-?\d+ ms\))");
+    static const std::regex phrase(
+        R"((-?\d{2,}:\d{2}:\d{2}(\.\d{6})?|not-a-date-time|[+-]infinity) clock ticks\.   \(-?\d+ ms\))");
     return std::regex_replace(text, phrase, "<duration> clock ticks.   (<ms> ms)");
 }
 

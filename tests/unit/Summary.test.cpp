@@ -29,7 +29,9 @@ struct SummaryCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SummaryCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Header lines up to and including the empty line, for a given timing phrase.
 std::string Head(const std::string& phrase) {
