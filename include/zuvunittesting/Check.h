@@ -2,6 +2,7 @@
 #ifndef ZUVUNITTESTING_CHECK_H
 #define ZUVUNITTESTING_CHECK_H
 
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -46,16 +47,44 @@ void Describe(std::ostream& out, const T& value) {
     }
 }
 
+// Integers that an ostream writes as plain decimal figures: not bool and not the character types.
+template <class T>
+constexpr bool kIsPlainInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                                 !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
+                                 !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char16_t> &&
+                                 !std::is_same_v<T, char32_t>;
+
+// Appends an integer's decimal figures, as an ostream with default formatting writes them.
+template <class T>
+void AppendInteger(std::string& out, T value) {
+    char figures[24];
+    const std::to_chars_result end = std::to_chars(figures, figures + sizeof figures, value);
+    out.append(figures, end.ptr);
+}
+
 // The description of a failed ZUV_CHECK_EQUAL: "<left> == <right> (<left value> != <right value>)".
+// Two integers, the common case, are written without building a stream.
 template <class A, class B>
 std::string DescribeEqual(const A& left, const B& right, const char* leftText, const char* rightText) {
-    std::ostringstream description;
-    description << leftText << " == " << rightText << " (";
-    Describe(description, left);
-    description << " != ";
-    Describe(description, right);
-    description << ')';
-    return description.str();
+    if constexpr (kIsPlainInteger<A> && kIsPlainInteger<B>) {
+        std::string description(leftText);
+        description += " == ";
+        description += rightText;
+        description += " (";
+        AppendInteger(description, left);
+        description += " != ";
+        AppendInteger(description, right);
+        description += ')';
+        return description;
+    } else {
+        std::ostringstream description;
+        description << leftText << " == " << rightText << " (";
+        Describe(description, left);
+        description << " != ";
+        Describe(description, right);
+        description << ')';
+        return description.str();
+    }
 }
 
 // Throws the failure of ZUV_CHECK_EQUAL. The description is a temporary of the throw's operand, gone

@@ -59,6 +59,30 @@ TEST(CheckMacros, FailedChecksNameTheCheckThePlaceAndTheValues) {
     // clang-format on
 }
 
+// The description part of a failure message: the text before "; file: ".
+template <class Body>
+std::string DescriptionOf(Body body) {
+    const std::string message = FailureOf(body);
+    return message.substr(0, message.find("; file: "));
+}
+
+TEST(CheckMacros, ValuesAreWrittenAsAStreamWritesThem) {
+    const long long lowest = -9223372036854775807LL - 1;
+    const unsigned long long highest = 18446744073709551615ULL;
+    const short little = -7;
+    const unsigned char byte = 'A';
+    const char16_t unit = u'A';
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(lowest, 0); }), "lowest == 0 (-9223372036854775808 != 0)");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(highest, 1u); }), "highest == 1u (18446744073709551615 != 1)");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(little, -8L); }), "little == -8L (-7 != -8)");
+    // Character types are written as characters, except char16_t, which a stream writes as a number.
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL('a', 'b'); }), "'a' == 'b' (a != b)");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(byte, 'B'); }), "byte == 'B' (A != B)");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(unit, u'B'); }), "unit == u'B' (65 != 66)");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(1.5, 2.25); }), "1.5 == 2.25 (1.5 != 2.25)");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(Four(), 4.5); }), "Four() == 4.5 (4 != 4.5)");
+}
+
 TEST(CheckMacros, EvaluateEachOperandOnce) {
     int calls = 0;
     auto next = [&calls] { return ++calls; };
