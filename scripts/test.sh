@@ -12,6 +12,10 @@ configure() {
     cmake -S . -B "$dir" -G Ninja -DZUVUNITTESTING_WERROR=ON "$@" >/dev/null
 }
 
+echo "== clang-format"
+# Every C++ source and header of the project, as the project's .clang-format lays it out.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 echo "== g++, RelWithDebInfo"
 configure build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/gcc -j "$jobs"

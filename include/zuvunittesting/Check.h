@@ -49,10 +49,10 @@ void Describe(std::ostream& out, const T& value) {
 
 // Integers that an ostream writes as plain decimal figures: not bool and not the character types.
 template <class T>
-constexpr bool kIsPlainInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-                                 !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
-                                 !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char16_t> &&
-                                 !std::is_same_v<T, char32_t>;
+constexpr bool kIsPlainInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
+    !std::is_same_v<T, unsigned char> && !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
 
 // Appends an integer's decimal figures, as an ostream with default formatting writes them.
 template <class T>
