@@ -2,6 +2,7 @@
 #include "zuvunittesting/TestTree.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <zuvcore/TextConversion.h>
 
@@ -10,6 +11,8 @@
 namespace zuvunittesting {
 
 Test::Test(const UTF16String& name) : name_(name) {}
+
+Test::Test(UTF16String&& name) noexcept : name_(std::move(name)) {}
 
 Test::Test(const Test& other) = default;
 
@@ -22,6 +25,8 @@ UTF16String Test::GetName() const {
 }
 
 TestCaseBase::TestCaseBase(const UTF16String& name) : Test(name) {}
+
+TestCaseBase::TestCaseBase(UTF16String&& name) noexcept : Test(std::move(name)) {}
 
 TestCaseBase::TestCaseBase(const TestCaseBase& other) = default;
 

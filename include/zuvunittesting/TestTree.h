@@ -3,6 +3,7 @@
 #define ZUVUNITTESTING_TESTTREE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zuvcore/UTF16String.h>
@@ -37,6 +38,8 @@ public:
 
 protected:
     explicit Test(const UTF16String& name);
+    // Takes over the name's storage.
+    explicit Test(UTF16String&& name) noexcept;
     Test(const Test& other);
     Test& operator=(const Test& other);
 
@@ -55,6 +58,8 @@ class ZUVUNITTESTING_API TestCaseBase : public Test {
 public:
     // Copies the name into the node.
     explicit TestCaseBase(const UTF16String& name);
+    // Takes over the name's storage, sparing a copy when the name was built for this node.
+    explicit TestCaseBase(UTF16String&& name) noexcept;
     TestCaseBase(const TestCaseBase& other);
     TestCaseBase& operator=(const TestCaseBase& other);
     ~TestCaseBase() override;
@@ -74,6 +79,8 @@ using TestFunctionPointer = void (*)();
 class TestFunction : public TestCaseBase {
 public:
     TestFunction(const UTF16String& name, TestFunctionPointer function) : TestCaseBase(name), function_(function) {}
+    TestFunction(UTF16String&& name, TestFunctionPointer function) noexcept
+        : TestCaseBase(std::move(name)), function_(function) {}
     ~TestFunction() override {}
 
     // Calls the function; whatever it throws leaves RunTest unchanged.

@@ -244,6 +244,14 @@ TEST(TestFunctionTest, RunTestCallsTheFunctionAndLetsItsExceptionOutUnchanged) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(counting.GetName(), u"Counting");
 
+    // A name built for the node and handed over, and one that the caller keeps, give the same name.
+    const UTF16String kept(u"A name longer than the string's own small buffer");
+    TestFunction fromKept(kept, &CountCall);
+    TestFunction fromMoved(UTF16String(kept), &CountCall);
+    EXPECT_EQ(fromKept.GetName(), kept);
+    EXPECT_EQ(fromMoved.GetName(), kept);
+    EXPECT_EQ(kept, u"A name longer than the string's own small buffer");
+
     TestFunction throwing(u"Throwing", &ThrowSeven);
     try {
         throwing.RunTest(context);
