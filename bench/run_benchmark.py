@@ -10,7 +10,9 @@ then runs every framework interleaved, A B C D A B C D ..., and reports medians:
     (100k - 10k) / 90,000;
   - output bytes and write calls per test (strace -c): (10k - 1k) / 9,000;
   - the same for the workload with 10% failing checks, and for listing all tests;
-  - the ratio of ours to each peer. With --million, ours also runs and lists 1,000,000 tests.
+  - the ratio of ours to each peer. With --million, ours also runs and lists 1,000,000 tests;
+  - the write floor: the same report lines written by a bare loop, one write call per flushed line
+    as ours makes them (timed only), and each framework's time per test above that floor.
 """
 
 import argparse
@@ -39,6 +41,8 @@ LIST_LABELS = {
     "catch2": "Catch2, --list-tests",
 }
 SMALL, MEDIUM, LARGE, HUGE = 1000, 10000, 100000, 1000000
+FLOOR = "floor"
+FLOOR_LABEL = "write floor: the same lines, one write each"
 
 
 def log(message):
@@ -51,6 +55,7 @@ class Bench:
         self.cache = args.cache
         self.zuv_build = os.path.join(self.cache, "zuv-build")
         self.console = os.path.join(self.zuv_build, "console", "zuvconsole")
+        self.floor = os.path.join(self.zuv_build, "bench", "zuv_write_floor")
         self.scratch = tempfile.mkdtemp(prefix="zuv-bench-", dir=self.cache)
 
     # --- building -------------------------------------------------------------------------------
@@ -62,7 +67,7 @@ class Bench:
                         "-DZUVUNITTESTING_BUILD_EXAMPLES=OFF", "-DZUVUNITTESTING_INSTALL=OFF",
                         "-DZUVUNITTESTING_WERROR=OFF", "-DZUVUNITTESTING_BUILD_BENCHMARKS=ON"], check=True,
                        stdout=subprocess.DEVNULL)
-        subprocess.run(["ninja", "-C", self.zuv_build, "zuvconsole", "zuv_instance_benchmark"], check=True,
+        subprocess.run(["ninja", "-C", self.zuv_build, "zuvconsole", "zuv_instance_benchmark", "zuv_write_floor"], check=True,
                        stdout=subprocess.DEVNULL)
 
     def instance_benchmark(self):
@@ -92,6 +97,8 @@ class Bench:
     # --- commands -------------------------------------------------------------------------------
 
     def command(self, framework, tests, listing):
+        if framework == FLOOR:
+            return [self.floor, str(tests), "list" if listing else "run"]
         folder = self.workload(framework, tests)
         if framework == "zuv":
             return [self.console, "-c", "test.list" if listing else "test.run", os.path.join(folder, "module.so")]
@@ -172,7 +179,7 @@ class Bench:
                 for workload, failing, listing in workloads:
                     modes = [True] if listing else [True, False]
                     for to_file in modes:
-                        for framework in frameworks:
+                        for framework in frameworks + [FLOOR]:
                             wall, cpu, rss, size = self.timed(self.command(framework, tests, listing), failing,
                                                               to_file)
                             tag = "file" if to_file else "null"
@@ -202,11 +209,11 @@ class Bench:
     def report(self, results):
         med = lambda values: statistics.median(values)
         rows = []
+        per = LARGE - MEDIUM
         for workload in ("pass", "fail", "list"):
             for framework in self.args.frameworks:
                 r = results[(framework, workload)]
                 row = {"framework": framework, "workload": workload}
-                per = LARGE - MEDIUM
                 row["us_file"] = (med(r["wall-file-%d" % LARGE]) - med(r["wall-file-%d" % MEDIUM])) / per * 1e6
                 row["cpu_file"] = (med(r["cpu-file-%d" % LARGE]) - med(r["cpu-file-%d" % MEDIUM])) / per * 1e6
                 if workload != "list":
@@ -222,6 +229,14 @@ class Bench:
                     row["scale"] = med(r["wall-file-%d" % HUGE]) / med(r["wall-file-%d" % LARGE])
                     row["rss_scale"] = med(r["rss-%d" % HUGE]) / med(r["rss-%d" % LARGE])
                 rows.append(row)
+
+        floors = {}
+        for workload in ("pass", "fail", "list"):
+            r = results[(FLOOR, workload)]
+            floors[workload] = {
+                "us_file": (med(r["wall-file-%d" % LARGE]) - med(r["wall-file-%d" % MEDIUM])) / per * 1e6,
+                "t_large_ms": med(r["wall-file-%d" % LARGE]) * 1e3,
+            }
 
         names = {"pass": "run, all pass", "fail": "run, 10% fail", "list": "list all"}
         label = lambda workload, framework: (LIST_LABELS if workload == "list" else LABELS)[framework]
@@ -249,6 +264,16 @@ class Bench:
                 lines.append("| {} | {} | {} | {} | {} | {} | {} |".format(
                     names[workload], label(workload, framework), ratio("us_file"), ratio("ir"), ratio("heap"),
                     ratio("rss"), ratio("t_large_ms")))
+        lines.append("")
+        short = {"zuv": "zuvunittesting", "gtest": "GoogleTest", "doctest": "doctest", "catch2": "Catch2"}
+        lines.append("| workload | {}, us/test | {} |".format(
+            FLOOR_LABEL, " | ".join(short[framework] + " above it" for framework in self.args.frameworks)))
+        lines.append("|---|---|" + "---|" * len(self.args.frameworks))
+        for workload in ("pass", "fail", "list"):
+            floor = floors[workload]["us_file"]
+            above = ["{:.2f}".format(by_key[(framework, workload)]["us_file"] - floor)
+                     for framework in self.args.frameworks]
+            lines.append("| {} | {:.2f} | {} |".format(names[workload], floor, " | ".join(above)))
         for workload in ("pass", "fail", "list"):
             ours = by_key.get(("zuv", workload))
             if ours is not None and "scale" in ours:
