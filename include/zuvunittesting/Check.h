@@ -47,12 +47,19 @@ void Describe(std::ostream& out, const T& value) {
     }
 }
 
+// The character types beyond char and its signed and unsigned forms.
+template <class T>
+constexpr bool kIsWideCharacter = std::is_same_v<T, wchar_t> || std::is_same_v<T, char16_t> ||
+#if defined(__cpp_char8_t)
+                                  std::is_same_v<T, char8_t> ||
+#endif
+                                  std::is_same_v<T, char32_t>;
+
 // Integers that an ostream writes as plain decimal figures: not bool and not the character types.
 template <class T>
 constexpr bool kIsPlainInteger =
     std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
-    !std::is_same_v<T, unsigned char> && !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char16_t> &&
-    !std::is_same_v<T, char32_t>;
+    !std::is_same_v<T, unsigned char> && !kIsWideCharacter<T>;
 
 // Appends an integer's decimal figures, as an ostream with default formatting writes them.
 template <class T>
