@@ -89,7 +89,8 @@ UTF16Char UTF16OutputStream::fill(UTF16Char newFill) {
     return previous;
 }
 
-UTF16OutputStream& UTF16OutputStream::InsertUnits(const UTF16Char* units, std::size_t count) {
+template <class StoreText>
+UTF16OutputStream& UTF16OutputStream::InsertField(std::size_t count, StoreText storeText) {
     const std::size_t padding = width_ > count ? width_ - count : 0;
     width_ = 0;
     if (!good()) {
@@ -98,22 +99,14 @@ UTF16OutputStream& UTF16OutputStream::InsertUnits(const UTF16Char* units, std::s
     if (padding != 0 && adjustment_ == Adjustment::kRight) {
         WritePadding(padding);
     }
-    Store(units, count);
+    storeText();
     if (padding != 0 && adjustment_ == Adjustment::kLeft) {
         WritePadding(padding);
     }
     return *this;
 }
 
-UTF16OutputStream& UTF16OutputStream::InsertBytes(const char* bytes, std::size_t count) {
-    const std::size_t padding = width_ > count ? width_ - count : 0;
-    width_ = 0;
-    if (!good()) {
-        return *this;
-    }
-    if (padding != 0 && adjustment_ == Adjustment::kRight) {
-        WritePadding(padding);
-    }
+void UTF16OutputStream::StoreWidened(const char* bytes, std::size_t count) {
     UTF16Char widened[kChunkUnits];
     while (count != 0 && good()) {
         const std::size_t part = count < kChunkUnits ? count : kChunkUnits;
@@ -124,10 +117,14 @@ UTF16OutputStream& UTF16OutputStream::InsertBytes(const char* bytes, std::size_t
         bytes += part;
         count -= part;
     }
-    if (padding != 0 && adjustment_ == Adjustment::kLeft) {
-        WritePadding(padding);
-    }
-    return *this;
+}
+
+UTF16OutputStream& UTF16OutputStream::InsertUnits(const UTF16Char* units, std::size_t count) {
+    return InsertField(count, [this, units, count] { Store(units, count); });
+}
+
+UTF16OutputStream& UTF16OutputStream::InsertBytes(const char* bytes, std::size_t count) {
+    return InsertField(count, [this, bytes, count] { StoreWidened(bytes, count); });
 }
 
 UTF16OutputStream& UTF16OutputStream::InsertUnsigned(unsigned long long magnitude, bool negative) {

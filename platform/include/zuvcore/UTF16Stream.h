@@ -96,11 +96,17 @@ protected:
 private:
     UTF16OutputStream& InsertUnits(const UTF16Char* units, std::size_t count);
     UTF16OutputStream& InsertBytes(const char* bytes, std::size_t count);
+    // A formatted insertion of count code units that storeText() stores: takes the field width and
+    // pads the text to it on the side that the adjustment asks for.
+    template <class StoreText>
+    UTF16OutputStream& InsertField(std::size_t count, StoreText storeText);
     UTF16OutputStream& InsertUnsigned(unsigned long long magnitude, bool negative);
     template <class Signed>
     UTF16OutputStream& InsertSigned(Signed value);
     void WritePadding(std::size_t count);
     void Store(const UTF16Char* units, std::size_t count);
+    // Stores count bytes, each widened to one code unit.
+    void StoreWidened(const char* bytes, std::size_t count);
 
     // Packed into one word after the width: records keep a stream each, many thousands per run.
     std::size_t width_ = 0;
