@@ -20,6 +20,7 @@
 #include <zuvunittesting/Library.h>
 #include <zuvunittesting/TestDriver.h>
 
+#include "LibrarySession.h"
 #include "TestSupport.h"
 
 extern char** environ;
@@ -27,7 +28,6 @@ extern char** environ;
 namespace zuvunittesting {
 namespace {
 
-using zuvcore::console::ExecuteCommandLine;
 using zuvtest::MaskTimings;
 using zuvtest::U;
 using zuvtest::Utf8;
@@ -54,21 +54,16 @@ struct ThrowRow {
     std::function<void()> thrower;
 };
 
-class ThrownValueTest : public ::testing::TestWithParam<ThrowRow> {
+class ThrownValueTest : public zuvtest::LibrarySession<::testing::TestWithParam<ThrowRow>> {
 protected:
-    void SetUp() override {
-        zuvunittesting::Terminate();
-        zuvunittesting::Initialize();
-    }
     void TearDown() override {
-        zuvunittesting::Terminate();
+        LibrarySession::TearDown();
         gThrow = nullptr;
     }
 
     static std::string Execute(const char* line) {
         zuvcore::oUTF16StringStream out;
-        EXPECT_EQ(ExecuteCommandLine(U(line), out), zuvcore::console::ExecuteResult::kExecuted) << line;
-        return MaskTimings(Utf8(out.view()));
+        return MaskTimings(Run(line, out));
     }
 };
 

@@ -17,6 +17,7 @@
 #include <zuvunittesting/TestDriver.h>
 
 #include "FailingAllocator.h"
+#include "LibrarySession.h"
 #include "TestLister.h"
 #include "TestRunner.h"
 #include "TestSupport.h"
@@ -186,20 +187,11 @@ void ExpectPassingSummary(Transcript& transcript, long count) {
     transcript.ExpectEnd();
 }
 
-class SizeTest : public ::testing::Test {
+class SizeTest : public zuvtest::LibrarySession<> {
 protected:
-    void SetUp() override {
-        zuvunittesting::Terminate();
-        zuvunittesting::Initialize();
-    }
-    void TearDown() override { zuvunittesting::Terminate(); }
-
-    static TestSuite& Root() { return TestDriver::Instance()->GetRootSuite(); }
-
     static std::string Execute(const std::string& line) {
         zuvcore::oUTF16StringStream out;
-        EXPECT_EQ(ExecuteCommandLine(U(line), out), zuvcore::console::ExecuteResult::kExecuted) << line;
-        return Utf8(out.view());
+        return Run(line, out);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestRegistry.h>
 
+#include "LibrarySession.h"
 #include "TestSupport.h"
 
 namespace zuvunittesting {
@@ -46,20 +47,11 @@ bool IsRegistered(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public zuvtest::LibrarySession<> {
 protected:
-    void SetUp() override {
-        zuvunittesting::Terminate();
-        zuvunittesting::Initialize();
-    }
-    void TearDown() override { zuvunittesting::Terminate(); }
-
-    static TestSuite& Root() { return TestDriver::Instance()->GetRootSuite(); }
-
     // Executes the console line and returns all that out holds afterwards, timings masked.
     static std::string Execute(const char* line, zuvcore::oUTF16StringStream& out) {
-        EXPECT_EQ(ExecuteCommandLine(U(line), out), ExecuteResult::kExecuted) << line;
-        return MaskTimings(Utf8(out.view()));
+        return MaskTimings(Run(line, out));
     }
 };
 
