@@ -2,6 +2,7 @@
 #include "TestRecord.h"
 
 #include <cstddef>
+#include <exception>
 #include <utility>
 
 #include <zuvcore/TextConversion.h>
@@ -53,10 +54,14 @@ void TestRecord::StopTimer() {
     elapsed = now - startTime;
     zuvcore::UTF16Char phrase[internal::kTimingPhraseCapacity];
     const std::size_t length = internal::FormatTimingPhrase(elapsed, phrase);
-    // The formatted insertion before it has reset the field width, so the unformatted write of the
-    // phrase gives exactly what inserting it as a string would, without building one.
     log << ElapsedTimeText();
-    log.write(phrase, length);
+    if (length != 0) {
+        // The formatted insertion before it has reset the field width, so the unformatted write of
+        // the phrase gives exactly what inserting it as a string would, without building one.
+        log.write(phrase, length);
+    } else {
+        log << internal::TimingPhrase(elapsed);
+    }
     log << LineEnd;
 }
 
@@ -86,17 +91,20 @@ zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const Te
     return out << record.GetLog().view();
 }
 
-TestTimer::TestTimer(TestRecord& inRecord) : record(&inRecord) {
+TestTimer::TestTimer(TestRecord& inRecord) : record(&inRecord), uncaughtAtStart(std::uncaught_exceptions()) {
     record->StartTimer();
 }
 
-TestTimer::~TestTimer() {
-    // The timer is often destroyed while a test's exception unwinds, where a second exception would
-    // end the process. Should the timing line not fit in memory, the elapsed time is already set and
-    // only that line is lost.
+TestTimer::~TestTimer() noexcept(false) {
+    if (std::uncaught_exceptions() == uncaughtAtStart) {
+        record->StopTimer();
+        return;
+    }
+    // A test's exception is unwinding, where a second exception would end the process. Should the
+    // timing line not fit in memory, the elapsed time is already set and only that line is lost.
     try {
         record->StopTimer();
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the unwinding exception carries the outcome.
     }
 }
 

@@ -106,12 +106,14 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
     TestRecord& record = slot->second;
     const UTF16String& testPath = record.GetTestPath();
 
+    bool passRecorded = false;
     try {
         // The timer lives inside the block so that the timing line is logged before any handler
         // logs the outcome.
         TestTimer timer(record);
         testCase.RunTest(*context);
         context->AddPassedTest(testPath);
+        passRecorded = true;
     } catch (const TestFailure& failure) {
         record.LogFailure(failure);
         context->AddFailedTest(testPath);
@@ -120,6 +122,11 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
         context->AddFailedTest(testPath);
         context->Stop();
     } catch (...) {
+        if (passRecorded) {
+            // The timer failed to write its line after the body had passed (out of memory): the
+            // test counts once, as the failure that it has become.
+            context->passedTests_.pop_back();
+        }
         record.LogMessage(UnknownErrorText());
         context->AddFailedTest(testPath);
         context->Stop();

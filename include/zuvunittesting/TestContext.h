@@ -63,6 +63,9 @@ public:
     const boost::posix_time::time_duration& GetTotalDuration() const { return totalDuration_; }
 
 private:
+    // The runner withdraws a pass that a failure after the body has overtaken.
+    friend class TestRunner;
+
     std::set<UTF16String> selectedPaths_;
     zuvcore::UTF16OutputStream* traceOut_;
     bool stop_;
