@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <locale>
+#include <mutex>
 #include <string>
 
 #include <sys/time.h>
@@ -29,15 +30,41 @@ constexpr std::uint64_t kTicksPerSecond = 1000000;
 constexpr std::uint64_t kTicksPerMinute = 60 * kTicksPerSecond;
 constexpr std::uint64_t kTicksPerHour = 60 * kTicksPerMinute;
 
+// What the global locale decides about the duration text.
+struct LocaleFacts {
+    // A Boost time facet of its own: Boost's insertion then formats with it, in its own format.
+    bool hasTimeFacet;
+    // The decimal point that the stream insertion takes from the locale's numpunct.
+    char decimalPoint;
+};
+
+// The facts of the current global locale. They are worked out again only when the global locale has
+// changed: the cache holds a copy of the locale it was worked out for, so that locale's identity
+// cannot be taken by another one while it is compared against. The copy of the global locale that
+// the comparison needs is what reading the decimal point took before.
+LocaleFacts CurrentLocaleFacts() {
+    static std::mutex mutex;
+    static std::locale cachedLocale = std::locale::classic();
+    static LocaleFacts cachedFacts{false, '.'};
+    const std::locale current;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!(current == cachedLocale)) {
+        cachedFacts = LocaleFacts{std::has_facet<boost::posix_time::time_facet>(current),
+                                  std::use_facet<std::numpunct<char>>(current).decimal_point()};
+        cachedLocale = current;
+    }
+    return cachedFacts;
+}
+
 char* WriteTwoDigits(char* out, std::uint64_t value) {
     *out++ = static_cast<char>('0' + value / 10);
     *out++ = static_cast<char>('0' + value % 10);
     return out;
 }
 
-// Writes the narrow text that Boost's default time facet makes of the duration ("%-%O:%M:%S%F")
-// into buffer and returns its length.
-std::size_t FormatDuration(const time_duration& duration, char (&buffer)[kDurationBufferSize]) {
+// Writes the narrow text that Boost's default time facet makes of the duration ("%-%O:%M:%S%F"),
+// with the given decimal point, into buffer and returns its length.
+std::size_t FormatDuration(const time_duration& duration, char decimalPoint, char (&buffer)[kDurationBufferSize]) {
     const char* special = nullptr;
     if (duration.is_not_a_date_time()) {
         special = "not-a-date-time";
@@ -86,8 +113,8 @@ std::size_t FormatDuration(const time_duration& duration, char (&buffer)[kDurati
 
     if (fraction != 0) {
         // lexical_cast streams through a stream imbued with the global locale, whose numpunct gives
-        // the decimal point; the locale is consulted only when it is needed.
-        *out++ = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+        // the decimal point.
+        *out++ = decimalPoint;
         std::uint64_t rest = fraction;
         for (int i = 5; i >= 0; --i) {
             out[i] = static_cast<char>('0' + rest % 10);
@@ -147,8 +174,12 @@ UTF16Char* WidenAscii(UTF16Char* out, const char* text, std::size_t length) {
 }  // namespace
 
 UTF16String DurationText(const time_duration& duration) {
+    const LocaleFacts facts = CurrentLocaleFacts();
+    if (facts.hasTimeFacet) {
+        return DurationTextByLexicalCast(duration);
+    }
     char buffer[kDurationBufferSize];
-    const std::size_t length = FormatDuration(duration, buffer);
+    const std::size_t length = FormatDuration(duration, facts.decimalPoint, buffer);
     UTF16String text;
     text.reserve(length);
     AppendDurationText(text, buffer, length);
@@ -169,7 +200,15 @@ UTF16String MillisecondFigure(const time_duration& duration) {
 UTF16String TimingPhrase(const time_duration& duration) {
     UTF16Char units[kTimingPhraseCapacity];
     const std::size_t length = FormatTimingPhrase(duration, units);
-    return UTF16String(units, length);
+    if (length != 0) {
+        return UTF16String(units, length);
+    }
+    // The host's own time facet decides the duration text, whose length it alone knows.
+    UTF16String phrase = DurationTextByLexicalCast(duration);
+    phrase += u" clock ticks.   (";
+    phrase += MillisecondFigure(duration);
+    phrase += u" ms)";
+    return phrase;
 }
 
 namespace {
@@ -177,7 +216,8 @@ namespace {
 // The phrase of a duration from zero to just under a second, the time that nearly every test takes,
 // written without the general field arithmetic. Returns 0 when the duration is outside that range or
 // the decimal point is not ASCII, for the general path to handle.
-std::size_t FormatSubsecondPhrase(const time_duration& duration, UTF16Char (&units)[kTimingPhraseCapacity]) {
+std::size_t FormatSubsecondPhrase(const time_duration& duration, char point,
+                                  UTF16Char (&units)[kTimingPhraseCapacity]) {
     static constexpr UTF16Char kZeroClock[] = u"00:00:00";
     static constexpr UTF16Char kClockTicks[] = u" clock ticks.   (";
     static constexpr UTF16Char kMilliseconds[] = u" ms)";
@@ -192,7 +232,6 @@ std::size_t FormatSubsecondPhrase(const time_duration& duration, UTF16Char (&uni
     std::char_traits<UTF16Char>::copy(out, kZeroClock, 8);
     out += 8;
     if (ticks != 0) {
-        const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
         if (static_cast<unsigned char>(point) >= 0x80) {
             return 0;
         }
@@ -227,13 +266,17 @@ std::size_t FormatTimingPhrase(const time_duration& duration, UTF16Char (&units)
     constexpr std::size_t kClockTicksLength = sizeof kClockTicks - 1;
     constexpr std::size_t kMillisecondsLength = sizeof kMilliseconds - 1;
 
-    const std::size_t subsecond = FormatSubsecondPhrase(duration, units);
+    const LocaleFacts facts = CurrentLocaleFacts();
+    if (facts.hasTimeFacet) {
+        return 0;
+    }
+    const std::size_t subsecond = FormatSubsecondPhrase(duration, facts.decimalPoint, units);
     if (subsecond != 0) {
         return subsecond;
     }
 
     char durationBuffer[kDurationBufferSize];
-    const std::size_t durationLength = FormatDuration(duration, durationBuffer);
+    const std::size_t durationLength = FormatDuration(duration, facts.decimalPoint, durationBuffer);
     char millisecondBuffer[kMillisecondBufferSize];
     const std::size_t millisecondLength = FormatMilliseconds(duration, millisecondBuffer);
 

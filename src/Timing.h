@@ -10,9 +10,10 @@
 namespace zuvunittesting {
 namespace internal {
 
-// The clock-style text that boost::lexical_cast<std::string> makes of the duration ("-" when
-// negative, hours of at least two digits, ":MM:SS", and ".ffffff" only when there is a fraction; the
-// special values as "not-a-date-time", "+infinity", "-infinity"), as UTF-16.
+// The text that boost::lexical_cast<std::string> makes of the duration, as UTF-16. Without a Boost
+// time facet in the global locale that is the clock-style text ("-" when negative, hours of at least
+// two digits, ":MM:SS", and ".ffffff" only when there is a fraction; the special values as
+// "not-a-date-time", "+infinity", "-infinity"), written directly; with one, the facet's own text.
 zuvcore::UTF16String DurationText(const boost::posix_time::time_duration& duration);
 
 // The same text made by boost::lexical_cast itself; the reference DurationText is measured against.
@@ -31,7 +32,8 @@ zuvcore::UTF16String TimingPhrase(const boost::posix_time::time_duration& durati
 constexpr std::size_t kTimingPhraseCapacity = 72;
 
 // Writes the timing phrase into units without allocating and returns its length; the same text as
-// TimingPhrase.
+// TimingPhrase. Returns 0 when the global locale carries a Boost time facet, whose text can be of any
+// length: TimingPhrase then gives the phrase.
 std::size_t FormatTimingPhrase(const boost::posix_time::time_duration& duration,
                                zuvcore::UTF16Char (&units)[kTimingPhraseCapacity]);
 
