@@ -54,13 +54,19 @@ void TestRecord::StopTimer() {
     elapsed = now - startTime;
     zuvcore::UTF16Char phrase[internal::kTimingPhraseCapacity];
     const std::size_t length = internal::FormatTimingPhrase(elapsed, phrase);
-    log << ElapsedTimeText();
+    // Room for the whole line is made first, so that a line that does not fit in memory leaves
+    // nothing of itself in the log; while the line fits what the log holds, this costs a comparison.
+    constexpr std::size_t kLineEndUnits = 2;
     if (length != 0) {
+        log.reserve(log.view().size() + ElapsedTimeText().size() + length + kLineEndUnits);
         // The formatted insertion before it has reset the field width, so the unformatted write of
         // the phrase gives exactly what inserting it as a string would, without building one.
+        log << ElapsedTimeText();
         log.write(phrase, length);
     } else {
-        log << internal::TimingPhrase(elapsed);
+        const UTF16String text = internal::TimingPhrase(elapsed);
+        log.reserve(log.view().size() + ElapsedTimeText().size() + text.size() + kLineEndUnits);
+        log << ElapsedTimeText() << text;
     }
     log << LineEnd;
 }

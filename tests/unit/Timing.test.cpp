@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include "TestRecord.h"
 #include "TestSupport.h"
 
 namespace zuvunittesting {
@@ -137,6 +138,79 @@ TEST(DurationTextTest, TakesTheDecimalPointOfTheGlobalLocale) {
         EXPECT_EQ(TimingPhrase(Ticks(1)), DurationTextByLexicalCast(Ticks(1)) + u" clock ticks.   (0 ms)");
     }
     EXPECT_EQ(Utf8(DurationText(Ticks(1234567))), "00:00:01.234567");
+}
+
+// Makes a locale whose Boost time facet (not owned by the caller: the locale deletes it) is the given
+// one global for the life of the object.
+class GlobalTimeFacet {
+public:
+    explicit GlobalTimeFacet(boost::posix_time::time_facet* facet)
+        : previous_(std::locale::global(std::locale(std::locale::classic(), facet))) {}
+    ~GlobalTimeFacet() { std::locale::global(previous_); }
+    GlobalTimeFacet(const GlobalTimeFacet&) = delete;
+    GlobalTimeFacet& operator=(const GlobalTimeFacet&) = delete;
+
+private:
+    std::locale previous_;
+};
+
+boost::posix_time::time_facet* FacetWithDurationFormat(const char* format) {
+    auto* facet = new boost::posix_time::time_facet();
+    facet->time_duration_format(format);
+    return facet;
+}
+
+boost::posix_time::time_facet* FacetWithSpecialNames() {
+    static const char* const kNames[] = {"nadt", "-inf", "+inf"};
+    auto* facet = new boost::posix_time::time_facet();
+    facet->special_values_formatter(boost::posix_time::time_facet::special_values_formatter_type(kNames, kNames + 3));
+    return facet;
+}
+
+TEST(DurationTextTest, FollowsATimeFacetOfTheGlobalLocale) {
+    struct Case {
+        const char* facetName;
+        boost::posix_time::time_facet* (*makeFacet)();
+        time_duration duration;
+        std::string text;
+    };
+    const auto hoursAndMinutes = [] { return FacetWithDurationFormat("%H h %M min %S%F s"); };
+    const auto signAlways = [] { return FacetWithDurationFormat("%+%H:%M:%S%F"); };
+    const Case cases[] = {
+        {"%H h %M min %S%F s", hoursAndMinutes, Ticks(1234567), "00 h 00 min 01.234567 s"},
+        {"%H h %M min %S%F s", hoursAndMinutes, Ticks(0), "00 h 00 min 00 s"},
+        {"%H h %M min %S%F s", hoursAndMinutes, Ticks(90061000001), "25 h 01 min 01.000001 s"},
+        {"%+%H:%M:%S%F", signAlways, Ticks(1), "+00:00:00.000001"},
+        {"special names", FacetWithSpecialNames, kNotADateTime, "nadt"},
+        {"special names", FacetWithSpecialNames, kPlusInfinity, "+inf"},
+        {"special names", FacetWithSpecialNames, kMinusInfinity, "-inf"},
+        {"special names", FacetWithSpecialNames, Ticks(1500), "00:00:00.001500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facetName);
+        const GlobalTimeFacet facet(c.makeFacet());
+        EXPECT_EQ(Utf8(DurationTextByLexicalCast(c.duration)), c.text);
+        EXPECT_EQ(Utf8(DurationText(c.duration)), c.text);
+        EXPECT_EQ(Utf8(TimingPhrase(c.duration)),
+                  c.text + " clock ticks.   (" + Utf8(MillisecondFigure(c.duration)) + " ms)");
+        // The fixed buffer cannot hold a text of the facet's choosing; the phrase then comes whole.
+        UTF16Char units[kTimingPhraseCapacity];
+        EXPECT_EQ(FormatTimingPhrase(c.duration, units), 0U);
+    }
+    {
+        // A record's timing line takes the facet's text as well.
+        const GlobalTimeFacet facet(hoursAndMinutes());
+        TestRecord record(zuvtest::U("root.Math.Add"));
+        { TestTimer timer(record); }
+        const std::string log = Utf8(record.GetLog().view());
+        EXPECT_EQ(log, "Test: root.Math.Add\r\nElapsed Time: " + Utf8(TimingPhrase(record.GetElapsed())) + "\r\n");
+        EXPECT_EQ(log.compare(21, 27, "Elapsed Time: 00 h 00 min 0"), 0) << log;
+    }
+    // Once the facet has gone from the global locale, the default text is back.
+    UTF16Char units[kTimingPhraseCapacity];
+    EXPECT_EQ(Utf8(UTF16String(units, FormatTimingPhrase(Ticks(1234567), units))),
+              "00:00:01.234567 clock ticks.   (1234 ms)");
+    EXPECT_EQ(Utf8(DurationText(kNotADateTime)), "not-a-date-time");
 }
 
 TEST(MillisecondFigureTest, TruncatesTicksTowardZero) {
