@@ -4,10 +4,10 @@
 namespace zuvunittesting {
 
 zuvcore::UTF16OutputStream& LineEnd(zuvcore::UTF16OutputStream& out) {
-    // One unformatted write keeps CR and LF together for streams that split text at write boundaries
-    // and leaves any field width set by the caller to the next formatted insertion.
-    static constexpr zuvcore::UTF16Char kCrLf[2] = {u'\r', u'\n'};
-    out.write(kCrLf, 2);
+    // One formatted insertion of both units keeps CR and LF together for streams that split text at
+    // write boundaries, and uses up a field width still pending, as any inserted string does.
+    static constexpr zuvcore::UTF16Char kCrLf[3] = {u'\r', u'\n', 0};
+    out << kCrLf;
     return out.flush();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zuvunittesting/LineEnd.h>
 
 #include "TestSupport.h"
 
@@ -195,6 +196,16 @@ TEST(SummaryFlushTest, EachLineEndArrivesAsOneWriteFollowedByAFlush) {
     }
     EXPECT_EQ(flushes, 7);
     EXPECT_EQ(stream.events.back(), "f");
+}
+
+TEST(SummaryFlushTest, APendingFieldWidthPadsTheLineEndItself) {
+    EventStream stream;
+    stream.width(6);
+    stream << LineEnd << "x";
+    EXPECT_EQ(Utf8(stream.view()), "    \r\nx");
+    ASSERT_GE(stream.events.size(), 3u);
+    EXPECT_EQ(stream.events[stream.events.size() - 3], "w:\r\n");
+    EXPECT_EQ(stream.events[stream.events.size() - 2], "f");
 }
 
 TEST(SummaryStreamTest, WithoutAStreamThrowsAClearLogicError) {

@@ -425,6 +425,9 @@ TEST(ConsoleStream, SurrogatesBecomeUtf8OrReplacement) {
               "a\xf0\x9f\x98\x80"
               "b\xef\xbf\xbd"
               "c\xef\xbf\xbd");
+    // The flush has settled the lone high surrogate: nothing of it is held back for later text.
+    out << "d" << zuvcore::flush;
+    EXPECT_EQ(pipe.ReadAll(), "d");
     EXPECT_TRUE(out.good());
 }
 
