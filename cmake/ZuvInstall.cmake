@@ -28,5 +28,22 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/cmake/ZuvDiscoverTests.cmake"
     DESTINATION ${ZUVUNITTESTING_CMAKE_DIR})
 
+# The pkg-config file finds the prefix from its own place (lib/pkgconfig -> ../..), so that it stays
+# right under any "cmake --install --prefix"; folders given as absolute paths stay as given.
+set(ZUVUNITTESTING_PC_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+if(IS_ABSOLUTE "${ZUVUNITTESTING_PC_DIR}")
+    set(ZUVUNITTESTING_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+    file(RELATIVE_PATH pc_to_prefix "/prefix/${ZUVUNITTESTING_PC_DIR}" "/prefix")
+    string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+    set(ZUVUNITTESTING_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+endif()
+foreach(kind LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+        set(ZUVUNITTESTING_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+    else()
+        set(ZUVUNITTESTING_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+    endif()
+endforeach()
 configure_file("${PROJECT_SOURCE_DIR}/cmake/zuvunittesting.pc.in" "${PROJECT_BINARY_DIR}/zuvunittesting.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/zuvunittesting.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES "${PROJECT_BINARY_DIR}/zuvunittesting.pc" DESTINATION ${ZUVUNITTESTING_PC_DIR})

@@ -1,10 +1,15 @@
 # Installs the build into a temporary prefix, then builds and tests a consumer project against it
-# with find_package, and runs the installed zuvconsole without any library path set.
-# Input: BUILD_DIR, WORK_DIR, SOURCE_DIR, CXX_COMPILER, CXX_FLAGS.
+# with find_package, and runs the installed zuvconsole without any library path set. Then builds modules
+# with the flags of the installed pkg-config file alone: the consumer's module, whose session must match
+# the expected text, and each module example of the README, whose tests must pass.
+# Input: BUILD_DIR, WORK_DIR, SOURCE_DIR, LIBDIR, README, CXX_COMPILER, CXX_FLAGS.
 cmake_minimum_required(VERSION 3.25)
+include("${SOURCE_DIR}/../readme/ReadmeBlocks.cmake")
+include("${SOURCE_DIR}/../support/Transcript.cmake")
 set(prefix "${WORK_DIR}/prefix")
 set(consumer_build "${WORK_DIR}/consumer-build")
-file(REMOVE_RECURSE "${prefix}" "${consumer_build}")
+set(pkgconfig_build "${WORK_DIR}/pkgconfig-build")
+file(REMOVE_RECURSE "${prefix}" "${consumer_build}" "${pkgconfig_build}")
 
 function(run)
     execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -33,4 +38,79 @@ run("${prefix}/bin/zuvconsole" -c "test.run Math." "${consumer_build}/libconsume
 string(FIND "${last_output}" "2 test(s) were run." found)
 if(found EQUAL -1)
     message(FATAL_ERROR "test.run Math. did not run exactly the two Math tests:\n${last_output}")
+endif()
+
+# pkg-config: the file finds the prefix from its own place, wherever the package was installed.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} "${prefix}/${LIBDIR}/pkgconfig")
+run("${PKG_CONFIG}" --cflags --libs zuvunittesting)
+string(STRIP "${last_output}" pkgconfig_text)
+separate_arguments(pkgconfig_flags UNIX_COMMAND "${pkgconfig_text}")
+if(NOT pkgconfig_text MATCHES "(^| )-I([^ ]+)")
+    message(FATAL_ERROR "pkg-config --cflags --libs zuvunittesting names no include folder: ${pkgconfig_text}")
+endif()
+file(REAL_PATH "${CMAKE_MATCH_2}" include_dir)
+if(NOT include_dir STREQUAL "${prefix}/include")
+    message(FATAL_ERROR "pkg-config --cflags names \"${CMAKE_MATCH_2}\", not the installed ${prefix}/include: "
+        "${pkgconfig_text}")
+endif()
+
+# Compiles and links one source into a module with the pkg-config flags (and the build's own flags, for
+# the sanitizers), as "c++ -std=c++17 -fPIC -shared SOURCE -o MODULE $(pkg-config ...)".
+separate_arguments(build_flags UNIX_COMMAND "${CXX_FLAGS}")
+function(build_module what source module)
+    execute_process(COMMAND "${CXX_COMPILER}" ${build_flags} -std=c++17 -fPIC -shared "${source}" -o "${module}"
+            ${pkgconfig_flags}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} does not build with the pkg-config flags alone (${source}):\n${out}")
+    endif()
+endfunction()
+
+file(MAKE_DIRECTORY "${pkgconfig_build}")
+set(module "${pkgconfig_build}/libconsumer_tests.so")
+build_module("the consumer's module" "${SOURCE_DIR}/consumer/ConsumerTests.cpp" "${module}")
+set(session "${pkgconfig_build}/session.raw")
+execute_process(COMMAND "${prefix}/bin/zuvconsole" -c "test.list" -c "test.run" "${module}"
+    OUTPUT_FILE "${session}" ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "the installed zuvconsole on the pkg-config module ended with ${status}:\n${errors}")
+endif()
+zuv_check_crlf("the session on the pkg-config module" "${session}")
+file(READ "${session}" actual)
+zuv_mask_timings(actual "${actual}")
+file(READ "${SOURCE_DIR}/expected/pkgconfig_session.out" expected)
+if(NOT actual STREQUAL expected)
+    file(WRITE "${pkgconfig_build}/session.actual" "${actual}")
+    zuv_show_difference(difference "${SOURCE_DIR}/expected/pkgconfig_session.out"
+        "${pkgconfig_build}/session.actual" "expected/pkgconfig_session.out" "zuvconsole on the pkg-config module")
+    message("${difference}")
+    message(FATAL_ERROR "the session on the module built with pkg-config differs from the expected text")
+endif()
+
+# Each C++ block of the README that includes our header is a whole test module, as a user copies it.
+file(READ "${README}" readme)
+zuv_readme_blocks("${readme}" block)
+set(examples 0)
+foreach(index RANGE 1 ${block_COUNT})
+    if(NOT block_${index}_INFO STREQUAL "cpp" OR NOT block_${index}_TEXT MATCHES "#include <zuvunittesting/")
+        continue()
+    endif()
+    math(EXPR examples "${examples} + 1")
+    set(where "README.md line ${block_${index}_LINE} (\"## ${block_${index}_SECTION}\")")
+    set(source "${pkgconfig_build}/readme_line${block_${index}_LINE}.cpp")
+    set(module "${pkgconfig_build}/libreadme_line${block_${index}_LINE}.so")
+    file(WRITE "${source}" "${block_${index}_TEXT}")
+    build_module("the module example at ${where}, copied as it stands," "${source}" "${module}")
+    execute_process(COMMAND "${prefix}/bin/zuvconsole" -c "test.list" -c "test.run" "${module}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(status EQUAL 2)
+        message(FATAL_ERROR "the module example at ${where} does not load in zuvconsole:\n${out}")
+    elseif(NOT status EQUAL 0)
+        message(FATAL_ERROR "the tests of the module example at ${where} do not all pass (zuvconsole ended with "
+            "${status}); show a failing check as a fragment, without the #include line:\n${out}")
+    endif()
+endforeach()
+if(examples EQUAL 0)
+    message(FATAL_ERROR "README.md has no module example (a ```cpp block that includes <zuvunittesting/...>)")
 endif()
