@@ -4,10 +4,15 @@
 namespace zuvunittesting {
 
 zuvcore::UTF16OutputStream& LineEnd(zuvcore::UTF16OutputStream& out) {
-    // One formatted insertion of both units keeps CR and LF together for streams that split text at
-    // write boundaries, and uses up a field width still pending, as any inserted string does.
+    // Both units go in one piece, which keeps CR and LF together for streams that split text at write
+    // boundaries. A field width still pending pads the line end, as it would any inserted string;
+    // without one, the unformatted write is the same text for less.
     static constexpr zuvcore::UTF16Char kCrLf[3] = {u'\r', u'\n', 0};
-    out << kCrLf;
+    if (out.width() == 0) {
+        out.write(kCrLf, 2);
+    } else {
+        out << kCrLf;
+    }
     return out.flush();
 }
 

@@ -58,7 +58,10 @@ void TestRecord::StopTimer() {
     // nothing of itself in the log; while the line fits what the log holds, this costs a comparison.
     constexpr std::size_t kLineEndUnits = 2;
     if (length != 0) {
-        log.reserve(log.view().size() + ElapsedTimeText().size() + length + kLineEndUnits);
+        const std::size_t needed = log.view().size() + ElapsedTimeText().size() + length + kLineEndUnits;
+        if (needed > log.view().capacity()) {
+            log.reserve(needed);
+        }
         // The formatted insertion before it has reset the field width, so the unformatted write of
         // the phrase gives exactly what inserting it as a string would, without building one.
         log << ElapsedTimeText();
@@ -97,12 +100,12 @@ zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const Te
     return out << record.GetLog().view();
 }
 
-TestTimer::TestTimer(TestRecord& inRecord) : record(&inRecord), uncaughtAtStart(std::uncaught_exceptions()) {
+TestTimer::TestTimer(TestRecord& inRecord) : record(&inRecord) {
     record->StartTimer();
 }
 
 TestTimer::~TestTimer() noexcept(false) {
-    if (std::uncaught_exceptions() == uncaughtAtStart) {
+    if (std::uncaught_exceptions() == 0) {
         record->StopTimer();
         return;
     }

@@ -65,14 +65,12 @@ public:
     TestTimer(const TestTimer&) = delete;
     TestTimer& operator=(const TestTimer&) = delete;
     // Stops the record's clock. On a normal exit from the timer's scope an exception from StopTimer
-    // (std::bad_alloc for the timing line) leaves the destructor; while another exception unwinds
-    // through the scope it is swallowed, since a second one would end the process.
+    // (std::bad_alloc for the timing line) leaves the destructor; while any exception unwinds, it is
+    // swallowed, since a second one would end the process.
     ~TestTimer() noexcept(false);
 
 private:
     TestRecord* record;
-    // Exceptions in flight when the timer started: more of them at its end means one is unwinding.
-    int uncaughtAtStart;
 };
 
 }  // namespace zuvunittesting
