@@ -1,0 +1,186 @@
+"""The tables of the side-by-side benchmark: medians and inter-quartile ranges over the repetitions.
+
+Every timed figure is one value per repetition (a per-test figure is the difference of the two sizes
+timed in that repetition); every ratio of ours to a peer is taken repetition by repetition, from the
+two runs timed next to each other, and only then summarised.
+"""
+
+import statistics
+
+SMALL, MEDIUM, LARGE, HUGE = 1000, 10000, 100000, 1000000
+WORKLOADS = ("pass", "fail", "list")
+NAMES = {"pass": "run, all pass", "fail": "run, 10% fail", "list": "list all"}
+LABELS = {"zuv": "zuvunittesting, test.run", "gtest": "GoogleTest, default", "doctest": "doctest, --duration=true",
+          "catch2": "Catch2, --durations yes"}
+LIST_LABELS = {"zuv": "zuvunittesting, test.list", "gtest": "GoogleTest, --gtest_list_tests",
+               "doctest": "doctest, --list-test-cases", "catch2": "Catch2, --list-tests"}
+SHORT = {"zuv": "zuvunittesting", "gtest": "GoogleTest", "doctest": "doctest", "catch2": "Catch2"}
+ONCE = {"zuv": "-", "gtest": "gtest-all.cc and gtest_main.cc", "doctest": "its main file",
+        "catch2": "its main file"}
+
+
+def quartiles(values):
+    values = sorted(values)
+    if len(values) < 2:
+        return values[0], values[0], values[0]
+    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return q1, median, q3
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def spread(values, digits=2, scale=1.0):
+    """'median (first quartile–third quartile)'."""
+    q1, mid, q3 = (value * scale for value in quartiles(values))
+    return "{0:,.{3}f} ({1:,.{3}f}–{2:,.{3}f})".format(mid, q1, q3, digits)
+
+
+def ratios(ours, peer):
+    return [a / b for a, b in zip(ours, peer) if b > 0]
+
+
+def label(workload, framework):
+    return (LIST_LABELS if workload == "list" else LABELS)[framework]
+
+
+class Report:
+    def __init__(self, bench):
+        self.bench = bench
+        self.frameworks = bench.args.frameworks
+        self.peers = [framework for framework in self.frameworks if framework != "zuv"]
+        self.has_ours = "zuv" in self.frameworks
+
+    # --- per-repetition series ------------------------------------------------------------------
+
+    def series(self, name, workload, metric, size):
+        return self.bench.series[(name, workload, metric, size)]
+
+    def per_test(self, name, workload, metric, small=MEDIUM, large=LARGE):
+        """One per-test figure per repetition: (value(large) - value(small)) / (large - small)."""
+        return [(a - b) / (large - small) for a, b in zip(self.series(name, workload, metric, large),
+                                                          self.series(name, workload, metric, small))]
+
+    def count_per_test(self, framework, workload, figure):
+        """One per-test count per counting run: (count(10k) - count(1k)) / 9,000."""
+        counts = self.bench.counts
+        return [(counts[(framework, workload, MEDIUM, rep)][figure] - counts[(framework, workload, SMALL, rep)][figure])
+                / (MEDIUM - SMALL) for rep in range(self.bench.args.count_reps)]
+
+    def count_spread(self):
+        """The largest relative difference between the counting runs of any one count."""
+        worst = 0.0
+        groups = {}
+        for (framework, workload, size, _), figures in self.bench.counts.items():
+            for figure, value in figures.items():
+                groups.setdefault((framework, workload, size, figure), []).append(value)
+        for values in groups.values():
+            if max(values) > 0:
+                worst = max(worst, (max(values) - min(values)) / max(values))
+        return worst
+
+    # --- tables ---------------------------------------------------------------------------------
+
+    def absolute_table(self):
+        lines = ["| workload | framework | us/test file | CPU us/test file | us/test /dev/null | t(100k) ms "
+                 "| instr/test | heap B/test | RSS B/test | out B/test | writes/test |",
+                 "|---|---|---|---|---|---|---|---|---|---|---|"]
+        for workload in WORKLOADS:
+            for framework in self.frameworks:
+                null = ("{:.2f}".format(median(self.per_test(framework, workload, "wall-null")) * 1e6)
+                        if workload != "list" else "-")
+                lines.append("| {} | {} | {} | {:.2f} | {} | {:.0f} | {:,.0f} | {:,.0f} | {:,.0f} | {:.1f} | {:.2f} |".format(
+                    NAMES[workload], label(workload, framework),
+                    spread(self.per_test(framework, workload, "wall-file"), scale=1e6),
+                    median(self.per_test(framework, workload, "cpu-file")) * 1e6, null,
+                    median(self.series(framework, workload, "wall-file", LARGE)) * 1e3,
+                    median(self.count_per_test(framework, workload, "ir")),
+                    median(self.count_per_test(framework, workload, "heap")),
+                    median(self.per_test(framework, workload, "rss")),
+                    median(self.count_per_test(framework, workload, "bytes")),
+                    median(self.count_per_test(framework, workload, "writes"))))
+        return lines
+
+    def ratio_table(self):
+        lines = ["| workload | ours / peer | time/test (file) | CPU time/test | instr/test | heap/test | RSS/test "
+                 "| t(100k) |", "|---|---|---|---|---|---|---|---|"]
+        for workload in WORKLOADS:
+            for peer in self.peers:
+                timed = lambda metric: spread(ratios(self.per_test("zuv", workload, metric),
+                                                     self.per_test(peer, workload, metric)))
+                counted = lambda figure: "{:.2f}".format(median(ratios(
+                    self.count_per_test("zuv", workload, figure), self.count_per_test(peer, workload, figure))))
+                large = spread(ratios(self.series("zuv", workload, "wall-file", LARGE),
+                                      self.series(peer, workload, "wall-file", LARGE)))
+                lines.append("| {} | {} | {} | {} | {} | {} | {} | {} |".format(
+                    NAMES[workload], label(workload, peer), timed("wall-file"), timed("cpu-file"), counted("ir"),
+                    counted("heap"), timed("rss"), large))
+        return lines
+
+    def floor_table(self):
+        lines = ["| workload | write floor: the same lines, one write each, us/test | {} |".format(
+                     " | ".join(SHORT[framework] + " above it" for framework in self.frameworks)),
+                 "|---|---|" + "---|" * len(self.frameworks)]
+        for workload in WORKLOADS:
+            floor = self.per_test("floor", workload, "wall-file")
+            above = [spread([(a - b) for a, b in zip(self.per_test(framework, workload, "wall-file"), floor)],
+                            scale=1e6) for framework in self.frameworks]
+            lines.append("| {} | {} | {} |".format(NAMES[workload], spread(floor, scale=1e6), " | ".join(above)))
+        return lines
+
+    def build_table(self):
+        bench = self.bench
+        lines = ["| framework | compile s per 100-test file | ours / framework | compiled once, s "
+                 "| stripped binary B/test | ours / framework |", "|---|---|---|---|---|---|"]
+        for framework in self.frameworks:
+            once = ("-" if not bench.once[framework] else "{:.1f} ({})".format(median(bench.once[framework]),
+                                                                                ONCE[framework]))
+            compile_ratio = (spread(ratios(bench.compile["zuv"], bench.compile[framework]))
+                             if self.has_ours and framework != "zuv" else "-")
+            size_ratio = ("{:.2f}".format(bench.stripped["zuv"] / bench.stripped[framework])
+                          if self.has_ours and framework != "zuv" else "-")
+            lines.append("| {} | {} | {} | {} | {:,.0f} | {} |".format(
+                SHORT[framework], spread(bench.compile[framework]), compile_ratio, once, bench.stripped[framework],
+                size_ratio))
+        return lines
+
+    def million_lines(self):
+        lines = []
+        for workload in WORKLOADS:
+            huge = self.series("zuv-wide", workload, "wall-file", HUGE)
+            large = self.series("zuv-wide", workload, "wall-file", LARGE)
+            rss = ratios(self.series("zuv-wide", workload, "rss", HUGE), self.series("zuv-wide", workload, "rss", LARGE))
+            lines.append("- {}: t(1M) {} ms; t(1M)/t(100k) = {}; RSS(1M)/RSS(100k) = {}".format(
+                NAMES[workload], spread(huge, digits=0, scale=1e3), spread(ratios(huge, large)), spread(rss)))
+        return lines
+
+    def instance_lines(self):
+        times = self.bench.instance
+        load, instance = times["BM_AcquireLoadCall"], times["BM_InstanceOnceTheDriverExists"]
+        return ["TestDriver::Instance on an existing driver, one thread (Google Benchmark, {} repetitions "
+                "interleaved at random, pinned): {} ns a call; a local call that does one acquire load {} ns; "
+                "ratio {}".format(len(load), spread(instance), spread(load), spread(ratios(instance, load)))]
+
+    def text(self):
+        bench = self.bench
+        args = bench.args
+        out = list(bench.header)
+        out += ["", "Median (first quartile–third quartile) over {} repetitions; every ratio is taken pair by "
+                "pair, the two runs of a pair timed next to each other, and summarised after.".format(args.reps),
+                "Counts (instructions, heap, output bytes, write calls): {} runs each; the largest difference "
+                "between runs of one count: {:.3%}.".format(args.count_reps, self.count_spread()), ""]
+        out += self.absolute_table() + [""]
+        if self.has_ours:
+            out += self.ratio_table() + [""]
+        out += self.floor_table() + ["", "Build (one 100-test file compiled {} times, the framework's own sources "
+                                     "{} times, on the pinned processor; stripped bytes (10k - 1k) / 9,000):".format(
+                                         len(bench.compile[self.frameworks[0]]), args.once_reps), ""]
+        out += self.build_table()
+        if args.million and self.has_ours:
+            out += ["", "zuvunittesting, 1,000,000 tests in one process ({} repetitions; the 100k here is built "
+                    "like the 1M, 1,000 tests to a file):".format(args.reps)] + self.million_lines()
+        if bench.instance:
+            out += [""] + self.instance_lines()
+        out += ["", "Total time of this run: {:.1f} min".format(bench.elapsed / 60)]
+        return "\n".join(out)
