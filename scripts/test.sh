@@ -1,8 +1,37 @@
 #!/usr/bin/env bash
 # Builds and passes every test: g++ with warnings as errors; clang++ with AddressSanitizer and
-# UndefinedBehaviorSanitizer; ThreadSanitizer for the concurrency tests. Each build has its own folder.
+# UndefinedBehaviorSanitizer; ThreadSanitizer for the concurrency tests; the valgrind checks and the
+# fuzzers. Each build has its own folder, and every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() {
+    cat <<'TEXT'
+usage: scripts/test.sh [--quick]
+  (none)   the full test command, as CI runs it: the layout check; g++ (build/gcc); clang++ with
+           AddressSanitizer and UndefinedBehaviorSanitizer (build/clang-asan); the valgrind checks;
+           ThreadSanitizer (build/clang-tsan); each libFuzzer target for FUZZ_SECONDS (default 60)
+  --quick  the inner loop: the layout check and the g++ build (build/gcc) with all its tests; no
+           sanitizers, no fuzzing
+  --help   this text
+TEXT
+}
+quick=false
+for argument in "$@"; do
+    case "$argument" in
+    --quick) quick=true ;;
+    --help | -h)
+        usage
+        exit 0
+        ;;
+    *)
+        echo "test.sh: unknown option '$argument'" >&2
+        usage >&2
+        exit 2
+        ;;
+    esac
+done
+
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
@@ -20,6 +49,10 @@ echo "== g++, RelWithDebInfo"
 configure build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/gcc -j "$jobs"
 ctest --test-dir build/gcc --output-on-failure --no-tests=error -j "$jobs"
+if $quick; then
+    echo "test.sh --quick: passed in ${SECONDS} s (the full command adds the sanitizers, valgrind and fuzzing)"
+    exit 0
+fi
 
 echo "== clang++, AddressSanitizer + UndefinedBehaviorSanitizer"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -43,3 +76,4 @@ TSAN_OPTIONS=halt_on_error=1 setarch "$(uname -m)" -R \
 
 echo "== libFuzzer targets, ${FUZZ_SECONDS:-60} s each"
 ./scripts/test-fuzz.sh
+echo "test.sh: passed in ${SECONDS} s"
