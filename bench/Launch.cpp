@@ -3,8 +3,8 @@
 // The child keeps standard input and output, has its standard error sent to /dev/null and, with --cpu,
 // runs on that one processor only. When it ends, one line goes to standard error:
 //   wall_ns user_us sys_us maxrss_kb status
-// (status: the exit code, or 128 plus the signal that ended it). The launcher exits 0 then, 2 on bad
-// arguments and 127 when the command cannot be started.
+// (status: the exit code, or minus the number of the signal that ended it). The launcher exits 0
+// then, 2 on bad arguments and 127 when the command cannot be started.
 //
 // The child is made by fork from this small process, not by vfork or posix_spawn from the caller: a
 // child's peak RSS starts at the RSS of the address space it is made from, so a child that a large
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zuv_bench_launch: cannot run '%s': %s\n", command[0], std::strerror(execError));
         return 127;
     }
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     std::fprintf(stderr, "%lld %lld %lld %ld %d\n", wall, Microseconds(usage.ru_utime), Microseconds(usage.ru_stime),
                  usage.ru_maxrss, code);
     return 0;

@@ -35,7 +35,9 @@ class Launcher:
         if result.returncode != 0 or len(fields) < 5:
             sys.exit("could not time {}: {}".format(" ".join(command), result.stderr.decode(errors="replace")))
         wall_ns, user_us, sys_us, rss_kb, status = (int(field) for field in fields[-5:])
-        if status >= 128 or (check_status and status != 0):
+        if status < 0:
+            sys.exit("{} ended by signal {}".format(" ".join(command), -status))
+        if check_status and status != 0:
             sys.exit("{} ended with status {}".format(" ".join(command), status))
         return Sample(wall_ns / 1e9, (user_us + sys_us) / 1e6, rss_kb * 1024), result.stdout
 
