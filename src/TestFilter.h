@@ -1,0 +1,43 @@
+// Selection of test cases by filter patterns: ':'-separated wildcard patterns, and after a '-' the
+// patterns that exclude.
+#ifndef ZUVUNITTESTING_SRC_TESTFILTER_H
+#define ZUVUNITTESTING_SRC_TESTFILTER_H
+
+#include <vector>
+
+#include <zuvcore/UTF16String.h>
+
+namespace zuvunittesting {
+namespace internal {
+
+// A parsed filter: "POSITIVE[:POSITIVE...][-NEGATIVE[:NEGATIVE...]]". '*' matches any run of code
+// units (dots included) and '?' any one; a pattern without a wildcard matches one path exactly. A
+// path matches when it matches a positive pattern and no negative one; no positive pattern (an empty
+// filter, or one that starts with '-') means "*". Patterns are matched against display paths (the
+// full test path without "root."), with A to Z folded to a to z on both sides, as selection by path
+// folds them; empty patterns between separators are ignored.
+class TestFilter {
+public:
+    explicit TestFilter(const zuvcore::UTF16String& patterns);
+
+    // True when the display path is selected.
+    bool Matches(const zuvcore::UTF16String& displayPath) const;
+    // The same for a full test path, "root." followed by the display path; a path without that
+    // prefix is taken as a display path.
+    bool MatchesTestPath(const zuvcore::UTF16String& testPath) const;
+
+private:
+    bool Matches(const zuvcore::UTF16Char* path, std::size_t length) const;
+
+    std::vector<zuvcore::UTF16String> positive_;
+    std::vector<zuvcore::UTF16String> negative_;
+};
+
+// True when text matches the wildcard pattern ('*' any run, '?' any one unit), A to Z folded.
+bool WildcardMatch(const zuvcore::UTF16Char* pattern, std::size_t patternLength, const zuvcore::UTF16Char* text,
+                   std::size_t textLength);
+
+}  // namespace internal
+}  // namespace zuvunittesting
+
+#endif

@@ -1,0 +1,128 @@
+// Tests of filter patterns: which paths of a small tree each filter selects.
+#include "TestFilter.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace zuvunittesting {
+namespace internal {
+namespace {
+
+using zuvtest::U;
+
+// The display paths of a tree with nested suites, names that share prefixes, and a non-ASCII name.
+const std::vector<std::string> kPaths = {
+    "Math.Add",
+    "Math.AddLarge",
+    "MathExtra.Add",
+    "Outer.Inner.Deep",
+    "Outer.Inner.Deeper",
+    "Outer.Shallow",
+    "Text.Upper",
+    "Text.a?b",
+    "Unicode.Gr\xc3\xb6\xc3\x9f"
+    "e",
+};
+
+std::vector<std::string> Selected(const std::string& patterns) {
+    const TestFilter filter(zuvtest::U(patterns.c_str()));
+    std::vector<std::string> selected;
+    for (const std::string& path : kPaths) {
+        if (filter.Matches(U(path.c_str()))) {
+            selected.push_back(path);
+        }
+    }
+    return selected;
+}
+
+using Paths = std::vector<std::string>;
+
+TEST(TestFilterTest, SelectsThePathsThatThePatternsMatch) {
+    struct Case {
+        const char* patterns;
+        Paths selected;
+    };
+    const Case cases[] = {
+        // Without a wildcard a pattern is one exact path: no prefix, no suite.
+        {"Math.Add", {"Math.Add"}},
+        {"Math", {}},
+        {"Outer.Inner", {}},
+        // '*' crosses dots; '?' is one code unit.
+        {"Math.*", {"Math.Add", "Math.AddLarge"}},
+        {"Math*", {"Math.Add", "Math.AddLarge", "MathExtra.Add"}},
+        {"*.Add", {"Math.Add", "MathExtra.Add"}},
+        {"Outer.*", {"Outer.Inner.Deep", "Outer.Inner.Deeper", "Outer.Shallow"}},
+        {"Outer.Inner.Deep?", {}},
+        {"Outer.Inner.Deep??", {"Outer.Inner.Deeper"}},
+        {"*e*e*",
+         {"Outer.Inner.Deep", "Outer.Inner.Deeper", "Text.Upper",
+          "Unicode.Gr\xc3\xb6\xc3\x9f"
+          "e"}},
+        {"Text.a?b", {"Text.a?b"}},
+        // Several patterns, in any order; a path matched twice is still one path.
+        {"Text.Upper:Math.Add", {"Math.Add", "Text.Upper"}},
+        {"Math.*:*.Add", {"Math.Add", "Math.AddLarge", "MathExtra.Add"}},
+        // Negative patterns after '-'; without positive ones everything else.
+        {"Math*-*Large", {"Math.Add", "MathExtra.Add"}},
+        {"*-Outer.*:Text.*:Unicode.*", {"Math.Add", "Math.AddLarge", "MathExtra.Add"}},
+        {"-Math*:Outer.*:Text.*",
+         {"Unicode.Gr\xc3\xb6\xc3\x9f"
+          "e"}},
+        {"-", Paths(kPaths)},
+        {"", Paths(kPaths)},
+        {":", Paths(kPaths)},
+        {"*", Paths(kPaths)},
+        // A to Z fold on both sides, nothing else.
+        {"math.add", {"Math.Add"}},
+        {"OUTER.INNER.DEEP", {"Outer.Inner.Deep"}},
+        {"unicode.gr\xc3\xb6\xc3\x9f"
+         "e",
+         {"Unicode.Gr\xc3\xb6\xc3\x9f"
+          "e"}},
+        {"unicode.GR\xc3\x96\xc3\x9f"
+         "E",
+         {}},
+        // Spaces belong to the pattern.
+        {" Math.Add", {}},
+        {"Math.Add ", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Selected(c.patterns), c.selected) << "patterns \"" << c.patterns << "\"";
+    }
+}
+
+TEST(TestFilterTest, FullTestPathsAreMatchedWithoutTheRoot) {
+    const TestFilter filter(U("Math.*-Math.AddLarge"));
+    EXPECT_TRUE(filter.MatchesTestPath(U("root.Math.Add")));
+    EXPECT_FALSE(filter.MatchesTestPath(U("root.Math.AddLarge")));
+    EXPECT_FALSE(filter.MatchesTestPath(U("root.MathExtra.Add")));
+    EXPECT_TRUE(TestFilter(U("root.*")).MatchesTestPath(U("root.root.X")));
+    EXPECT_FALSE(TestFilter(U("root.*")).MatchesTestPath(U("root.Math.Add")));
+}
+
+TEST(TestFilterTest, WildcardsBacktrackAcrossRepeatedText) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*aab", "aaaab", true}, {"a*b*c", "abxbxc", true}, {"a*b*c", "abxbx", false},
+        {"**", "", true},        {"?", "", false},          {"", "", true},
+        {"*?", "x", true},       {"*x*", "yyy", false},
+    };
+    for (const Case& c : cases) {
+        const zuvcore::UTF16String pattern = U(c.pattern);
+        const zuvcore::UTF16String text = U(c.text);
+        EXPECT_EQ(WildcardMatch(pattern.data(), pattern.size(), text.data(), text.size()), c.matches)
+            << c.pattern << " against " << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace internal
+}  // namespace zuvunittesting
