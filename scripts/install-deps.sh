@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ clang lld libclang-rt-14-dev
     libboost-date-time-dev libboost-thread-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libedit-dev pkg-config valgrind clang-format
+    libedit-dev libcli11-dev pkg-config valgrind clang-format
     "$@"
 )
 

@@ -1,0 +1,29 @@
+// zuvconsole's command line: the options, their help text and their parsing.
+#ifndef ZUVCONSOLE_OPTIONS_H
+#define ZUVCONSOLE_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+namespace zuvconsole {
+
+// What the command line asks for.
+struct Options {
+    // The -c lines, in order.
+    std::vector<std::string> commands;
+    // The modules to load, in order.
+    std::vector<std::string> modules;
+    // Whether any -c was given (then standard input is not read).
+    bool haveCommands = false;
+    // Whether a run that selects no test counts as a success.
+    bool allowEmpty = false;
+};
+
+// Parses the arguments into options. Returns -1 to go on, or the exit status to end with: 0 after
+// --help or --version (written to standard output), kExitError after a usage error (its message and
+// the usage written to standard error).
+int ParseOptions(int argc, const char* const* argv, Options& options);
+
+}  // namespace zuvconsole
+
+#endif
