@@ -103,10 +103,11 @@ def writes_and_bytes(command, failing, scratch):
 
 
 def counts(job):
-    """One job of the count pool: (key, command, failing, scratch folder) -> (key, figures)."""
-    key, command, failing, scratch = job
+    """One job of the count pool: (key, command, command under strace, failing, scratch folder) ->
+    (key, figures)."""
+    key, command, traced, failing, scratch = job
     os.makedirs(scratch, exist_ok=True)
-    calls, size = writes_and_bytes(command, failing, scratch)
+    calls, size = writes_and_bytes(traced, failing, scratch)
     return key, {"ir": instructions(command, failing, scratch), "heap": peak_heap(command, failing, scratch),
                  "writes": calls, "bytes": size}
 

@@ -57,10 +57,10 @@ class Report:
     def series(self, name, workload, metric, size):
         return self.bench.series[(name, workload, metric, size)]
 
-    def per_test(self, name, workload, metric, small=MEDIUM, large=LARGE):
-        """One per-test figure per repetition: (value(large) - value(small)) / (large - small)."""
-        return [(a - b) / (large - small) for a, b in zip(self.series(name, workload, metric, large),
-                                                          self.series(name, workload, metric, small))]
+    def per_test(self, name, workload, metric):
+        """One per-test figure per repetition: (value(100k) - value(10k)) / 90,000."""
+        return [(a - b) / (LARGE - MEDIUM) for a, b in zip(self.series(name, workload, metric, LARGE),
+                                                           self.series(name, workload, metric, MEDIUM))]
 
     def count_per_test(self, framework, workload, figure):
         """One per-test count per counting run: (count(10k) - count(1k)) / 9,000."""

@@ -154,11 +154,41 @@ class Bench:
                 failing, listing = WORKLOAD_MODES[workload]
                 for framework in self.args.frameworks:
                     for tests in (SMALL, MEDIUM):
-                        jobs.append(((framework, workload, tests, rep), self.command(framework, tests, listing),
-                                     failing, os.path.join(scratch, "count-{}".format(len(jobs)))))
+                        command = self.command(framework, tests, listing)
+                        # doctest stops at its first failure with SIGTRAP when it sees a tracer such as
+                        # strace; --no-breaks leaves it running and changes nothing else.
+                        traced = command + (["--no-breaks"] if framework == "doctest" else [])
+                        jobs.append(((framework, workload, tests, rep), command, traced, failing,
+                                     os.path.join(scratch, "count-{}".format(len(jobs)))))
         with multiprocessing.Pool(self.jobs) as pool:
             for key, figures in pool.imap_unordered(bench_measure.counts, jobs):
                 self.counts[key] = figures
+
+    # --- raw figures, kept so that the tables can be printed again ------------------------------
+
+    KEPT = ("compile", "once", "stripped", "instance", "header", "elapsed")
+
+    def save(self):
+        folder = os.path.join(self.cache, "results")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, datetime.datetime.now().strftime("%Y-%m-%dT%H%M%S") + ".json")
+        settings = {name: getattr(self.args, name) for name in ("frameworks", "reps", "count_reps", "once_reps",
+                                                                 "million", "cpu")}
+        raw = {"args": settings, "series": [[list(key), values] for key, values in self.series.items()],
+               "counts": [[list(key), figures] for key, figures in self.counts.items()]}
+        raw.update({name: getattr(self, name) for name in self.KEPT})
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump(raw, out)
+        log("raw figures in " + path)
+
+    def load(self, path):
+        with open(path, encoding="utf-8") as raw_file:
+            raw = json.load(raw_file)
+        vars(self.args).update(raw["args"])
+        self.series = {tuple(key): values for key, values in raw["series"]}
+        self.counts = {tuple(key): figures for key, figures in raw["counts"]}
+        for name in self.KEPT:
+            setattr(self, name, raw[name])
 
     def run(self):
         started = time.time()
@@ -183,6 +213,7 @@ class Bench:
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
         self.elapsed = time.time() - started
+        self.save()
         print(Report(self).text())
 
 
@@ -224,7 +255,14 @@ def main():
     parser.add_argument("--frameworks", default=",".join(FRAMEWORKS), help="comma-separated subset of " +
                         ",".join(FRAMEWORKS))
     parser.add_argument("--million", action="store_true", help="also run and list 1,000,000 tests of ours")
+    parser.add_argument("--from-results", metavar="FILE", help="print the tables of an earlier run's raw figures "
+                        "(the cache's results folder) instead of measuring")
     args = parser.parse_args()
+    if args.from_results:
+        bench = Bench(args)
+        bench.load(args.from_results)
+        print(Report(bench).text())
+        return
     args.frameworks = [name for name in args.frameworks.split(",") if name]
     unknown = [name for name in args.frameworks if name not in FRAMEWORKS]
     if unknown or not args.frameworks:
