@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <set>
+#include <utility>
 
 #include <zuvcore/Config.h>
 #include <zuvcore/Console.h>
@@ -12,6 +13,8 @@
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
+
+#include "Suggestions.h"
 
 namespace zuvconsole {
 
@@ -51,6 +54,36 @@ void ConsoleSession::OnRunFinished(const zuvunittesting::TestContext& context, v
     } else if (ran == 0 && !self->allowEmptyRuns_) {
         self->Report("the run selected no test (pass --allow-empty to accept that)");
         self->Raise(kExitTestsFailed);
+        // Suggestions list the tree, which must wait until the run is over.
+        try {
+            for (const UTF16String& selected : context.GetSelectedPaths()) {
+                self->unmatchedSelections_.push_back(ToUtf8(selected));
+            }
+        } catch (...) {  // NOLINT(bugprone-empty-catch): only the suggestions are lost.
+        }
+    }
+}
+
+void ConsoleSession::SuggestPaths(std::string typed) noexcept {
+    // Help for the user only: whatever goes wrong here (memory) leaves the report as it stands.
+    try {
+        static const std::string kRootPrefix = "root.";
+        if (typed.compare(0, kRootPrefix.size(), kRootPrefix) == 0) {
+            typed.erase(0, kRootPrefix.size());
+        }
+        const std::vector<std::string> closest = ClosestPaths(typed, TestPaths(), 3);
+        if (!closest.empty()) {
+            std::string message = "closest existing paths:";
+            for (const std::string& path : closest) {
+                message += " \"" + path + "\"";
+            }
+            Report(message);
+        }
+        const std::string note = SpaceNote(typed);
+        if (!note.empty()) {
+            Report("note: " + note);
+        }
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a suggestion is never worth a failed command.
     }
 }
 
@@ -127,6 +160,10 @@ bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
     } catch (...) {
         ReportFailure();
     }
+    for (std::string& typed : unmatchedSelections_) {
+        SuggestPaths(std::move(typed));
+    }
+    unmatchedSelections_.clear();
     return true;
 }
 

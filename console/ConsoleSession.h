@@ -41,6 +41,9 @@ public:
 
 private:
     static void OnRunFinished(const zuvunittesting::TestContext& context, void* session);
+    // After a run that selected nothing: the closest existing paths to the typed one, and a note on
+    // stray spaces in it, as diagnostics; never throws.
+    void SuggestPaths(std::string typed) noexcept;
     void WriteHelp();
     void Report(const std::string& message);
     // Flushes the command output, then writes the message as a diagnostic line; never throws.
@@ -54,6 +57,8 @@ private:
     std::FILE* diagnostics_;
     bool allowEmptyRuns_;
     int exitStatus_ = kExitSuccess;
+    // The selections of runs in the current line that matched nothing, for SuggestPaths.
+    std::vector<std::string> unmatchedSelections_;
 };
 
 }  // namespace zuvconsole
