@@ -26,6 +26,17 @@ Registry& GetRegistry() {
     return registry;
 }
 
+const UTF16String* installingName = nullptr;
+
+// Names the entry being installed for the length of its factory's call.
+class InstallingScope {
+public:
+    explicit InstallingScope(const UTF16String& name) noexcept { installingName = &name; }
+    InstallingScope(const InstallingScope&) = delete;
+    InstallingScope& operator=(const InstallingScope&) = delete;
+    ~InstallingScope() { installingName = nullptr; }
+};
+
 }  // namespace
 
 void RegisterTest(const UTF16String& name, TestFactory factory) {
@@ -43,7 +54,10 @@ void InstallRegisteredTests() {
             // Already in this driver's tree; adding it again would give the node two owners.
             continue;
         }
-        entry.test = entry.factory();
+        {
+            const InstallingScope scope(entry.name);
+            entry.test = entry.factory();
+        }
         try {
             driver->AddTest(entry.test);
         } catch (...) {
@@ -62,6 +76,10 @@ void UnregisterTest(const UTF16String& name, TestFactory factory) noexcept {
     if (entry != registry.end() && entry->second.factory == factory) {
         registry.erase(entry);
     }
+}
+
+const UTF16String* InstallingName() noexcept {
+    return installingName;
 }
 
 void ForgetInstalledTests() noexcept {

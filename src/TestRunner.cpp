@@ -1,6 +1,8 @@
 // TestRunner: runs the selected test cases of a walk, each under its own record and timer.
 #include "TestRunner.h"
 
+#include "RunningTest.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +30,23 @@ const UTF16String& UnknownErrorText() {
 const UTF16String& TerminatedText() {
     static const UTF16String text = zuvcore::utility::AsciiToUTF16("Test sequence terminated!", 25);
     return text;
+}
+
+// Tells RunningTest that the test is over when the runner is done with it, however it leaves.
+struct EndsRunningTest {
+    EndsRunningTest() = default;
+    EndsRunningTest(const EndsRunningTest&) = delete;
+    EndsRunningTest& operator=(const EndsRunningTest&) = delete;
+    ~EndsRunningTest() { internal::RunningTest::End(); }
+};
+
+// Writes the failures that the body's non-fatal checks collected into the record, one line each.
+void LogCollectedFailures(TestRecord& record) {
+    if (internal::RunningTest::HasFailures()) {
+        for (const UTF16String& line : internal::RunningTest::TakeFailures()) {
+            record.LogMessage(line);
+        }
+    }
 }
 
 }  // namespace
@@ -106,18 +125,33 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
     TestRecord& record = slot->second;
     const UTF16String& testPath = record.GetTestPath();
 
+    // Non-fatal checks of the body, on any thread, collect their failures for this test; they come
+    // first in its log, before the text of whatever ended the body.
+    internal::RunningTest::Begin(testPath, *context);
+    const EndsRunningTest endsRunningTest;
     bool passRecorded = false;
+    bool collectedOnly = false;
     try {
         // The timer lives inside the block so that the timing line is logged before any handler
         // logs the outcome.
         TestTimer timer(record);
-        testCase.RunTest(*context);
-        context->AddPassedTest(testPath);
-        passRecorded = true;
+        try {
+            testCase.RunTest(*context);
+        } catch (const internal::SkipSignal&) {
+            // A skipped test ends as one that returned.
+        }
+        if (internal::RunningTest::HasFailures()) {
+            collectedOnly = true;
+        } else {
+            context->AddPassedTest(testPath);
+            passRecorded = true;
+        }
     } catch (const TestFailure& failure) {
+        LogCollectedFailures(record);
         record.LogFailure(failure);
         context->AddFailedTest(testPath);
     } catch (const TestError& error) {
+        LogCollectedFailures(record);
         record.LogError(error);
         context->AddFailedTest(testPath);
         context->Stop();
@@ -127,11 +161,17 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             // test counts once, as the failure that it has become.
             context->passedTests_.pop_back();
         }
+        // Likewise a body whose checks failed counts once, as this failure.
+        collectedOnly = false;
+        LogCollectedFailures(record);
         record.LogMessage(UnknownErrorText());
         context->AddFailedTest(testPath);
         context->Stop();
     }
-
+    if (collectedOnly) {
+        LogCollectedFailures(record);
+        context->AddFailedTest(testPath);
+    }
     if (context->IsVerbose()) {
         context->TraceOut() << record << LineEnd;
     }

@@ -50,6 +50,8 @@ UTF16String NarrowName(const std::string& name) {
 
 TestSuite::TestSuite(const std::string& name) : Test(NarrowName(name)) {}
 
+TestSuite::TestSuite(const UTF16String& name) : Test(name) {}
+
 TestSuite::~TestSuite() {
     for (Test* child : children_) {
         delete child;

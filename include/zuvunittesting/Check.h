@@ -1,129 +1,103 @@
-// Check macros for test bodies: each failed check throws a TestFailure naming the check and its place.
+// Check macros for test bodies. ZUV_CHECK... records a failure and lets the test go on; ZUV_REQUIRE...
+// ends the test at once. Every check takes a streamed message: ZUV_CHECK_EQUAL(x, 3) << "row " << i;
 #ifndef ZUVUNITTESTING_CHECK_H
 #define ZUVUNITTESTING_CHECK_H
 
-#include <charconv>
-#include <cstdio>
-#include <sstream>
-#include <string>
-#include <type_traits>
-#include <utility>
-
-#include <zuvcore/UTF16String.h>
-
+#include "zuvunittesting/CheckSupport.h"
 #include "zuvunittesting/TestFailure.h"
 
-namespace zuvunittesting {
-namespace check {
+#define ZUVUNITTESTING_CONCAT_(a, b) a##b
+#define ZUVUNITTESTING_CONCAT(a, b) ZUVUNITTESTING_CONCAT_(a, b)
 
-template <class T, class = void>
-struct IsStreamable : std::false_type {};
-template <class T>
-struct IsStreamable<T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
-    : std::true_type {};
+// Keeps an "else" that follows a check in the user's code from binding to the check's own "if".
+#define ZUVUNITTESTING_ELSE_BLOCKER_ \
+    switch (0)                       \
+    case 0:                          \
+    default:
 
-// Writes a value for a failure message: UTF-16 text as u"..." with non-ASCII units escaped, values
-// with an ostream insertion as that writes them, anything else as "?".
-template <class T>
-void Describe(std::ostream& out, const T& value) {
-    if constexpr (std::is_same_v<T, zuvcore::UTF16String>) {
-        out << "u\"";
-        for (char16_t unit : value) {
-            if (unit >= 0x20 && unit < 0x7F) {
-                out << static_cast<char>(unit);
-            } else {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(unit));
-                out << escaped;
-            }
-        }
-        out << '"';
-    } else if constexpr (std::is_same_v<T, bool>) {
-        out << (value ? "true" : "false");
-    } else if constexpr (IsStreamable<T>::value) {
-        out << value;
-    } else {
-        out << '?';
+#define ZUVUNITTESTING_SITE_         \
+    ::zuvunittesting::check::Site {  \
+        __FILE__, __LINE__, __func__ \
     }
-}
 
-// The character types beyond char and its signed and unsigned forms.
-template <class T>
-constexpr bool kIsWideCharacter = std::is_same_v<T, wchar_t> || std::is_same_v<T, char16_t> ||
-#if defined(__cpp_char8_t)
-                                  std::is_same_v<T, char8_t> ||
-#endif
-                                  std::is_same_v<T, char32_t>;
+// One check: evaluates outcome once; only when it failed, the streamed message and the report.
+#define ZUVUNITTESTING_CHECK_(outcome, Reporter)                           \
+    ZUVUNITTESTING_ELSE_BLOCKER_                                           \
+    if (const ::zuvunittesting::check::Outcome& zuvOutcome_ = (outcome)) { \
+    } else                                                                 \
+        ::zuvunittesting::check::Reporter(zuvOutcome_, ZUVUNITTESTING_SITE_) = ::zuvunittesting::check::Message()
 
-// Integers that an ostream writes as plain decimal figures: not bool and not the character types.
-template <class T>
-constexpr bool kIsPlainInteger =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
-    !std::is_same_v<T, unsigned char> && !kIsWideCharacter<T>;
+#define ZUVUNITTESTING_TRUTH_(condition) \
+    (static_cast<bool>(condition) ? ::zuvunittesting::check::Outcome() : ::zuvunittesting::check::Failed(#condition))
+#define ZUVUNITTESTING_COMPARE_(Comparison, left, right) \
+    ::zuvunittesting::check::Compare<::zuvunittesting::check::Comparison>((left), (right), #left, #right)
+#define ZUVUNITTESTING_NEAR_(left, right, tolerance) \
+    ::zuvunittesting::check::Near((left), (right), (tolerance), #left, #right, #tolerance)
+#define ZUVUNITTESTING_THROWS_(expression) \
+    ::zuvunittesting::check::Throws([&] { static_cast<void>(expression); }, #expression)
+#define ZUVUNITTESTING_THROWS_AS_(expression, Type) \
+    ::zuvunittesting::check::ThrowsAs<Type>([&] { static_cast<void>(expression); }, #expression, #Type)
+#define ZUVUNITTESTING_THROWS_WITH_(expression, text) \
+    ::zuvunittesting::check::ThrowsWith([&] { static_cast<void>(expression); }, #expression, (text))
+#define ZUVUNITTESTING_NOTHROW_(expression) \
+    ::zuvunittesting::check::NoThrow([&] { static_cast<void>(expression); }, #expression)
 
-// Appends an integer's decimal figures, as an ostream with default formatting writes them.
-template <class T>
-void AppendInteger(std::string& out, T value) {
-    char figures[24];
-    const std::to_chars_result end = std::to_chars(figures, figures + sizeof figures, value);
-    out.append(figures, end.ptr);
-}
+// Non-fatal checks: a failure is recorded with its description, file, line and test, and the test
+// goes on; the test fails when its body ends, with every failed check in order, one per line.
+// The operands are evaluated exactly once; the message only when the check failed.
+#define ZUV_CHECK(condition) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_TRUTH_(condition), Recorder)
+#define ZUV_CHECK_EQUAL(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Equal, left, right), Recorder)
+#define ZUV_CHECK_NE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(NotEqual, left, right), Recorder)
+#define ZUV_CHECK_LT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Less, left, right), Recorder)
+#define ZUV_CHECK_LE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(LessEqual, left, right), Recorder)
+#define ZUV_CHECK_GT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Greater, left, right), Recorder)
+#define ZUV_CHECK_GE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(GreaterEqual, left, right), Recorder)
+// |left - right| <= tolerance, an absolute tolerance.
+#define ZUV_CHECK_NEAR(left, right, tolerance) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NEAR_(left, right, tolerance), Recorder)
+// The expression throws anything; throws Type (or a type derived from it); throws a std::exception
+// whose what() equals text; throws nothing.
+#define ZUV_CHECK_THROWS(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_(expression), Recorder)
+#define ZUV_CHECK_THROWS_AS(expression, Type) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_AS_(expression, Type), Recorder)
+#define ZUV_CHECK_THROWS_WITH(expression, text) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_WITH_(expression, text), Recorder)
+#define ZUV_CHECK_NOTHROW(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NOTHROW_(expression), Recorder)
+// Records a failure with the given text (UTF-8) and goes on.
+#define ZUV_FAIL_CHECK(text) ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Failed(text), Recorder)
 
-// The description of a failed ZUV_CHECK_EQUAL: "<left> == <right> (<left value> != <right value>)".
-// Two integers, the common case, are written without building a stream.
-template <class A, class B>
-std::string DescribeEqual(const A& left, const B& right, const char* leftText, const char* rightText) {
-    if constexpr (kIsPlainInteger<A> && kIsPlainInteger<B>) {
-        std::string description(leftText);
-        description += " == ";
-        description += rightText;
-        description += " (";
-        AppendInteger(description, left);
-        description += " != ";
-        AppendInteger(description, right);
-        description += ')';
-        return description;
-    } else {
-        std::ostringstream description;
-        description << leftText << " == " << rightText << " (";
-        Describe(description, left);
-        description << " != ";
-        Describe(description, right);
-        description << ')';
-        return description.str();
-    }
-}
+// Fatal checks: the same conditions; a failure ends the test at once (it throws a TestFailure).
+#define ZUV_REQUIRE(condition) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_TRUTH_(condition), Ender)
+#define ZUV_REQUIRE_EQUAL(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Equal, left, right), Ender)
+#define ZUV_REQUIRE_NE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(NotEqual, left, right), Ender)
+#define ZUV_REQUIRE_LT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Less, left, right), Ender)
+#define ZUV_REQUIRE_LE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(LessEqual, left, right), Ender)
+#define ZUV_REQUIRE_GT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Greater, left, right), Ender)
+#define ZUV_REQUIRE_GE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(GreaterEqual, left, right), Ender)
+#define ZUV_REQUIRE_NEAR(left, right, tolerance) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NEAR_(left, right, tolerance), Ender)
+#define ZUV_REQUIRE_THROWS(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_(expression), Ender)
+#define ZUV_REQUIRE_THROWS_AS(expression, Type) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_AS_(expression, Type), Ender)
+#define ZUV_REQUIRE_THROWS_WITH(expression, text) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_WITH_(expression, text), Ender)
+#define ZUV_REQUIRE_NOTHROW(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NOTHROW_(expression), Ender)
+// Ends the test with a failure of the given text (UTF-8).
+#define ZUV_FAIL(text) ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Failed(text), Ender)
 
-// Throws the failure of ZUV_CHECK_EQUAL. The description is a temporary of the throw's operand, gone
-// before the throw, so the unwinder passes this frame without stopping.
-template <class A, class B>
-[[noreturn]] void FailEqual(const A& left, const B& right, const char* leftText, const char* rightText,
-                            const char* file, long line, const char* function) {
-    throw MakeTestFailure(DescribeEqual(left, right, leftText, rightText).c_str(), file, line, function);
-}
+// Ends the test without failing it. The run's stream shows "Skipped: <reason>" after the test's
+// "Running:" line; the test counts as passed. Call it on the thread that runs the test.
+#define ZUV_SKIP(reason)         \
+    ZUVUNITTESTING_ELSE_BLOCKER_ \
+    ::zuvunittesting::check::Skipper(ZUVUNITTESTING_SITE_) = ::zuvunittesting::check::Message() << reason
 
-}  // namespace check
-}  // namespace zuvunittesting
-
-// Fails the test unless condition holds; the message names the condition, file, line and function.
-#define ZUV_CHECK(condition)                                                              \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            ::zuvunittesting::ThrowTestFailure(#condition, __FILE__, __LINE__, __func__); \
-        }                                                                                 \
-    } while (false)
-
-// Fails the test unless left == right; the message also shows both values.
-#define ZUV_CHECK_EQUAL(left, right)                                                                              \
-    do {                                                                                                          \
-        const auto& zuvLeft_ = (left);                                                                            \
-        const auto& zuvRight_ = (right);                                                                          \
-        if (!(zuvLeft_ == zuvRight_)) {                                                                           \
-            ::zuvunittesting::check::FailEqual(zuvLeft_, zuvRight_, #left, #right, __FILE__, __LINE__, __func__); \
-        }                                                                                                         \
-    } while (false)
-
-// Fails the test with the given text (a null-terminated byte string).
-#define ZUV_FAIL(text) ::zuvunittesting::ThrowTestFailure((text), __FILE__, __LINE__, __func__)
+// Context for every failure until the end of the enclosing scope: ZUV_INFO("row " << i) adds that
+// text; ZUV_CAPTURE(i) adds "i := 3". Each failure's line shows it as "; info: <text>".
+#define ZUV_INFO(message)                                            \
+    const ::zuvunittesting::check::ScopedInfo ZUVUNITTESTING_CONCAT( \
+        zuvInfo_, __LINE__)(::zuvunittesting::check::Message() << message)
+#define ZUV_CAPTURE(variable)                                        \
+    const ::zuvunittesting::check::ScopedInfo ZUVUNITTESTING_CONCAT( \
+        zuvInfo_, __LINE__)(::zuvunittesting::check::Capture(#variable, (variable)))
 
 #endif

@@ -2,31 +2,31 @@
 #ifndef ZUVUNITTESTING_REGISTRATION_H
 #define ZUVUNITTESTING_REGISTRATION_H
 
+#include <cstddef>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include <zuvcore/TextConversion.h>
 
+#include "zuvunittesting/Check.h"
 #include "zuvunittesting/TestRegistry.h"
 #include "zuvunittesting/TestTree.h"
 
 namespace zuvunittesting {
 namespace registration {
 
-// Registers a factory under a name when constructed and takes that registration back when destroyed,
-// which for a static object is when its module is unloaded: no installation after that calls a
-// factory whose code is gone. Tests already installed must have left the tree before (Terminate).
+// Registers a factory under a name (UTF-8) when constructed and takes that registration back when
+// destroyed, which for a static object is when its module is unloaded: no installation after that
+// calls a factory whose code is gone. Tests already installed must have left the tree before.
 class ScopedRegistration {
 public:
     ScopedRegistration(const char* name, TestFactory factory) : name_(name), factory_(factory) {
-        TestRegistry::RegisterTest(zuvcore::utility::AsciiToUTF16(name, std::strlen(name)), factory);
+        TestRegistry::RegisterTest(zuvcore::utility::UTF8to16(name, std::strlen(name), nullptr), factory);
     }
     ScopedRegistration(const ScopedRegistration&) = delete;
     ScopedRegistration& operator=(const ScopedRegistration&) = delete;
     ~ScopedRegistration() {
         try {
-            TestRegistry::UnregisterTest(zuvcore::utility::AsciiToUTF16(name_, std::strlen(name_)), factory_);
+            TestRegistry::UnregisterTest(zuvcore::utility::UTF8to16(name_, std::strlen(name_), nullptr), factory_);
         } catch (...) {
             // Out of memory while the module unloads: nothing better is left to do than to keep going.
         }
@@ -37,73 +37,94 @@ private:
     TestFactory factory_;
 };
 
-// One test function of a suite declared with ZUV_TEST.
-struct SuiteCase {
+// What a registered case runs: a function and the data that its invoker gives meaning to.
+struct CaseTarget {
+    void (*function)();
+    const void* data;
+};
+using Invoker = void (*)(const CaseTarget& target, TestContext& context);
+
+// One test case for the library to build at each installation. Texts are UTF-8; the library copies
+// them. suitePath is the dot-separated path of the case's suite below the root ("Containers.Stack").
+struct CaseSpec {
+    const char* suitePath;
     const char* name;
-    TestFunctionPointer function;
+    Invoker invoke;
+    CaseTarget target;
+    const char* file;
+    long line;
 };
 
-// The cases and the name of the suite identified by Tag, in the order they were declared.
-template <class Tag>
-struct SuiteCases {
-    static std::vector<SuiteCase>& Cases() {
-        static std::vector<SuiteCase> cases;
-        return cases;
-    }
-    static const char*& Name() {
-        static const char* name = nullptr;
-        return name;
-    }
-    // The factory registered for the suite: a suite of one TestFunction per case.
-    static Test* Create() {
-        auto suite = std::make_unique<TestSuite>(Name());
-        for (const SuiteCase& entry : Cases()) {
-            auto testCase = std::make_unique<TestFunction>(
-                zuvcore::utility::AsciiToUTF16(entry.name, std::strlen(entry.name)), entry.function);
-            suite->AddTest(testCase.get());
-            testCase.release();
-        }
-        return suite.release();
-    }
+// Cases registered together, all in one top-level suite.
+struct CaseGroup {
+    void* suite;
+    std::size_t first;
+    std::size_t count;
 };
 
-// Adds a case to the suite of Tag and registers the suite's factory under the suite's name (a second
-// registration of the same name changes nothing). Returns true, for use in a static initialiser.
-template <class Tag>
-bool AddToSuite(const char* suiteName, const char* caseName, TestFunctionPointer function) {
-    SuiteCases<Tag>::Name() = suiteName;
-    std::vector<SuiteCase>& cases = SuiteCases<Tag>::Cases();
-    const bool first = cases.empty();
-    cases.push_back(SuiteCase{caseName, function});
-    // The suite's first case registers the factory; for the others that registration would change
-    // nothing, and skipping it keeps the cost of a case at one push_back.
-    if (first) {
-        // One registration per suite, taken back when the module is unloaded.
-        static const ScopedRegistration registration(suiteName, &SuiteCases<Tag>::Create);
-    }
-    return true;
+// Registers the cases, which must all lie in one top-level suite. The library registers one
+// factory per top-level suite name (TestRegistry::RegisterTest); cases of one suite from several
+// modules join that one suite, in the order of registration. Throws std::bad_alloc, registering none.
+ZUVUNITTESTING_API CaseGroup AddCases(const CaseSpec* cases, std::size_t count);
+// Takes the group's cases back; the top-level suite's registration goes with its last case.
+ZUVUNITTESTING_API void RemoveCases(const CaseGroup& group) noexcept;
+
+// The registration of one case, as a static object of the module: taken back when it is unloaded.
+class CaseRegistration {
+public:
+    explicit CaseRegistration(const CaseSpec& spec) : group_(AddCases(&spec, 1)) {}
+    CaseRegistration(const CaseRegistration&) = delete;
+    CaseRegistration& operator=(const CaseRegistration&) = delete;
+    ~CaseRegistration() { RemoveCases(group_); }
+
+private:
+    CaseGroup group_;
+};
+
+inline void CallFunction(const CaseTarget& target, TestContext&) {
+    target.function();
+}
+
+inline void CallWithContext(const CaseTarget& target, TestContext& context) {
+    reinterpret_cast<void (*)(TestContext&)>(target.function)(context);
 }
 
 }  // namespace registration
 }  // namespace zuvunittesting
 
-#define ZUVUNITTESTING_CONCAT_(a, b) a##b
-#define ZUVUNITTESTING_CONCAT(a, b) ZUVUNITTESTING_CONCAT_(a, b)
+#define ZUVUNITTESTING_REGISTER_CASE_(suitePath, caseName, invoker, function, data)                       \
+    [[maybe_unused]] static const ::zuvunittesting::registration::CaseRegistration ZUVUNITTESTING_CONCAT( \
+        zuvCase_, __COUNTER__)(::zuvunittesting::registration::CaseSpec{                                  \
+        (suitePath), (caseName), (invoker), {(function), (data)}, __FILE__, __LINE__})
 
-// Defines a test function TestName in the suite SuiteName directly under the root, and registers the
-// suite when the module is loaded:  ZUV_TEST(Math, Add) { ZUV_CHECK_EQUAL(1 + 1, 2); }
-// All cases of one suite name in one module form one suite, in the order of their definition within
-// a source file.
-#define ZUV_TEST(SuiteName, TestName)                                                                               \
-    struct ZuvSuiteTag_##SuiteName;                                                                                 \
-    static void ZuvTest_##SuiteName##_##TestName();                                                                 \
-    [[maybe_unused]] static const bool ZUVUNITTESTING_CONCAT(zuvRegistered_##SuiteName##_##TestName##_, __LINE__) = \
-        ::zuvunittesting::registration::AddToSuite<ZuvSuiteTag_##SuiteName>(#SuiteName, #TestName,                  \
-                                                                            &ZuvTest_##SuiteName##_##TestName);     \
+// Defines a test function TestName in the suite SuiteName directly under the root:
+//     ZUV_TEST(Math, Add) { ZUV_CHECK_EQUAL(1 + 1, 2); }
+// Cases of one suite name, from any source file and any module, form one suite, in the order in
+// which they were registered. Names may be UTF-8: ZUV_TEST(Unicode, Größe).
+#define ZUV_TEST(SuiteName, TestName)                                                                   \
+    static void ZuvTest_##SuiteName##_##TestName();                                                     \
+    ZUVUNITTESTING_REGISTER_CASE_(#SuiteName, #TestName, &::zuvunittesting::registration::CallFunction, \
+                                  &ZuvTest_##SuiteName##_##TestName, nullptr);                          \
     static void ZuvTest_##SuiteName##_##TestName()
 
-// Registers factory (a function returning a new Test*) under name (a string literal) when the module is
-// loaded, and takes the registration back when it is unloaded.
+// A test function in a nested suite, given as a dot-separated path: ZUV_TEST_IN(Containers.Stack, Push).
+#define ZUV_TEST_IN(SuitePath, TestName)                                                                \
+    static void ZUVUNITTESTING_CONCAT(ZuvTestIn_##TestName##_, __LINE__)();                             \
+    ZUVUNITTESTING_REGISTER_CASE_(#SuitePath, #TestName, &::zuvunittesting::registration::CallFunction, \
+                                  &ZUVUNITTESTING_CONCAT(ZuvTestIn_##TestName##_, __LINE__), nullptr);  \
+    static void ZUVUNITTESTING_CONCAT(ZuvTestIn_##TestName##_, __LINE__)()
+
+// A test function that receives the running TestContext under the name given as the third argument
+// (its trace stream, Stop): ZUV_TEST_CONTEXT(Log, Writes, context) { context.TraceOut() << ...; }
+// Using the context's members needs <zuvunittesting/TestContext.h>.
+#define ZUV_TEST_CONTEXT(SuiteName, TestName, context)                                                       \
+    static void ZuvTest_##SuiteName##_##TestName(::zuvunittesting::TestContext&);                            \
+    ZUVUNITTESTING_REGISTER_CASE_(#SuiteName, #TestName, &::zuvunittesting::registration::CallWithContext,   \
+                                  reinterpret_cast<void (*)()>(&ZuvTest_##SuiteName##_##TestName), nullptr); \
+    static void ZuvTest_##SuiteName##_##TestName([[maybe_unused]] ::zuvunittesting::TestContext& context)
+
+// Registers factory (a function returning a new Test*) under name (a string literal, UTF-8) when the
+// module is loaded, and takes the registration back when it is unloaded.
 #define ZUV_REGISTER_TEST(name, factory)                                                                               \
     static const ::zuvunittesting::registration::ScopedRegistration ZUVUNITTESTING_CONCAT(zuvRegistration_, __LINE__)( \
         (name), (factory))

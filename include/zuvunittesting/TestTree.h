@@ -96,6 +96,8 @@ class ZUVUNITTESTING_API TestSuite : public Test {
 public:
     // Names the suite with the characters of name up to its first NUL, one code unit per byte.
     explicit TestSuite(const std::string& name);
+    // Names the suite with the given text, every code unit kept (for names that are not ASCII).
+    explicit TestSuite(const UTF16String& name);
     TestSuite(const TestSuite&) = delete;
     TestSuite& operator=(const TestSuite&) = delete;
     // Deletes the children, first to last.

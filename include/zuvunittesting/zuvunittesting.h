@@ -15,5 +15,6 @@
 #include "zuvunittesting/TestRegistry.h"
 #include "zuvunittesting/TestTree.h"
 #include "zuvunittesting/TestVisitor.h"
+#include "zuvunittesting/Testing.h"
 
 #endif

@@ -60,7 +60,7 @@ const char* const kExpected =
     "Test: root.Cycle.FailsCheck\r\n"
     "Elapsed Time: <duration> clock ticks.   (<ms> ms)\r\n"
     "the second case of a cycle fails; file: tests/reliability/CycleModule.cpp; line: 38; function: "
-    "ZuvTest_Cycle_FailsCheck\r\n"
+    "Cycle.FailsCheck\r\n"
     "\r\n"
     "\r\n"
     "Total Test Time: <duration> clock ticks.   (<ms> ms)\r\n"

@@ -1,4 +1,5 @@
 // Tests of the check macros and the registration helpers that test modules use.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,9 @@ TEST(CheckMacros, FailedChecksNameTheCheckThePlaceAndTheValues) {
     const int line = __LINE__;
     EXPECT_EQ(FailureOf([] { ZUV_CHECK(Four() == 5); }), Expected("Four() == 5", line + 1));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(Four(), 5); }), Expected("Four() == 5 (4 != 5)", line + 2));
-    EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(std::string("a b"), std::string("c")); }), Expected("std::string(\"a b\") == std::string(\"c\") (a b != c)", line + 3));
+    EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(std::string("a b"), std::string("c")); }), Expected("std::string(\"a b\") == std::string(\"c\") (\"a b\" != \"c\")", line + 3));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(U("A\xC3\xA9"), U("A")); }), Expected("U(\"A\\xC3\\xA9\") == U(\"A\") (u\"A\\u00E9\" != u\"A\")", line + 4));
-    EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(Opaque{1}, Opaque{2}); }), Expected("Opaque{1} == Opaque{2} (? != ?)", line + 5));
+    EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(Opaque{1}, Opaque{2}); }), Expected("Opaque{1} == Opaque{2} (<4 bytes: 01 00 00 00> != <4 bytes: 02 00 00 00>)", line + 5));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(true, false); }), Expected("true == false (true != false)", line + 6));
     EXPECT_EQ(FailureOf([] { ZUV_FAIL("explicit"); }), Expected("explicit", line + 7));
     // clang-format on
@@ -66,7 +67,7 @@ std::string DescriptionOf(Body body) {
     return message.substr(0, message.find("; file: "));
 }
 
-TEST(CheckMacros, ValuesAreWrittenAsAStreamWritesThem) {
+TEST(CheckMacros, IntegersAndCharactersAreWrittenAsLiterals) {
     const long long lowest = -9223372036854775807LL - 1;
     const unsigned long long highest = 18446744073709551615ULL;
     const short little = -7;
@@ -75,10 +76,10 @@ TEST(CheckMacros, ValuesAreWrittenAsAStreamWritesThem) {
     EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(lowest, 0); }), "lowest == 0 (-9223372036854775808 != 0)");
     EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(highest, 1u); }), "highest == 1u (18446744073709551615 != 1)");
     EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(little, -8L); }), "little == -8L (-7 != -8)");
-    // Character types are written as characters, except char16_t, which a stream writes as a number.
-    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL('a', 'b'); }), "'a' == 'b' (a != b)");
-    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(byte, 'B'); }), "byte == 'B' (A != B)");
-    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(unit, u'B'); }), "unit == u'B' (65 != 66)");
+    // Characters are quoted with their literal's prefix; the small integer types show both forms.
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL('a', 'b'); }), "'a' == 'b' ('a' != 'b')");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(byte, 'B'); }), "byte == 'B' (65 ('A') != 'B')");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(unit, u'B'); }), "unit == u'B' (u'A' != u'B')");
     EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(1.5, 2.25); }), "1.5 == 2.25 (1.5 != 2.25)");
     EXPECT_EQ(DescriptionOf([&] { ZUV_CHECK_EQUAL(Four(), 4.5); }), "Four() == 4.5 (4 != 4.5)");
 }
@@ -88,6 +89,92 @@ TEST(CheckMacros, EvaluateEachOperandOnce) {
     auto next = [&calls] { return ++calls; };
     EXPECT_EQ(FailureOf([&] { ZUV_CHECK_EQUAL(next(), 1); }), "no failure");
     EXPECT_EQ(calls, 1);
+}
+
+int Throw() {
+    throw std::logic_error("bad");
+}
+int NoThrow() {
+    return 1;
+}
+
+TEST(CheckMacros, EveryCheckDescribesItsFailureFatalOrNot) {
+    const double third = 1.0 / 3.0;
+    struct Case {
+        std::string actual;
+        std::string expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {DescriptionOf([] { ZUV_CHECK_NE(Four(), 4); }), "Four() != 4 (4 == 4)"},
+        {DescriptionOf([] { ZUV_REQUIRE_LT(7, 3); }), "7 < 3 (7 >= 3)"},
+        {DescriptionOf([] { ZUV_CHECK_LE(7, 3); }), "7 <= 3 (7 > 3)"},
+        {DescriptionOf([] { ZUV_REQUIRE_GT(3, 7); }), "3 > 7 (3 <= 7)"},
+        {DescriptionOf([] { ZUV_CHECK_GE(3, 7); }), "3 >= 7 (3 < 7)"},
+        {DescriptionOf([&] { ZUV_REQUIRE_NEAR(third, 0.3, 0.01); }),
+         "third == 0.3 within 0.01 (0.3333333333333333 and 0.3 differ by 0.033333333333333326 > 0.01)"},
+        {DescriptionOf([] { ZUV_CHECK_THROWS(NoThrow()); }), "NoThrow() throws (it threw nothing)"},
+        {DescriptionOf([] { ZUV_REQUIRE_THROWS_AS(Throw(), std::out_of_range); }),
+         "Throw() throws std::out_of_range (it threw std::logic_error \"bad\")"},
+        {DescriptionOf([] { ZUV_CHECK_THROWS_AS(NoThrow(), std::logic_error); }),
+         "NoThrow() throws std::logic_error (it threw nothing)"},
+        {DescriptionOf([] { ZUV_REQUIRE_THROWS_WITH(Throw(), "good"); }),
+         "Throw() throws with what() \"good\" (it threw std::logic_error \"bad\")"},
+        {DescriptionOf([] { ZUV_CHECK_NOTHROW(Throw()); }), "Throw() throws nothing (it threw std::logic_error \"bad\")"},
+        {DescriptionOf([] { ZUV_REQUIRE_NOTHROW(throw 3); }), "throw 3 throws nothing (it threw an exception of an unknown type)"},
+        {DescriptionOf([] { ZUV_FAIL_CHECK("recorded"); }), "recorded"},
+        {DescriptionOf([] { ZUV_REQUIRE(Four() == 5) << "with " << 2 << ' ' << 0.5; }), "Four() == 5: with 2 0.5"},
+        // Integers of mixed signs compare by value: -1 is less than 1u.
+        {DescriptionOf([] { ZUV_CHECK_GT(-1, 1u); }), "-1 > 1u (-1 <= 1)"},
+        // Passing checks: no description.
+        {DescriptionOf([] { ZUV_REQUIRE_LT(-1, 1u); }), "no failure"},
+        {DescriptionOf([] { ZUV_CHECK_THROWS_AS(Throw(), std::exception); }), "no failure"},
+        {DescriptionOf([] { ZUV_CHECK_THROWS_WITH(Throw(), "bad"); }), "no failure"},
+        {DescriptionOf([] { ZUV_REQUIRE_NEAR(0.1 + 0.2, 0.3, 1e-12); }), "no failure"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.actual, c.expected);
+    }
+}
+
+TEST(CheckMacros, CStringsCompareByContent) {
+    const char first[] = "same";
+    std::string other = "same";
+    const char* second = other.c_str();
+    const char* none = nullptr;
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(first, second); }), "no failure");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(none, none); }), "no failure");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(second, "other"); }),
+              "second == \"other\" (\"same\" != \"other\")");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(none, "x"); }), "none == \"x\" (nullptr != \"x\")");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_LT("t", second); }), "\"t\" < second (\"t\" >= \"same\")");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(u"ab", static_cast<const char16_t*>(u"ab")); }), "no failure");
+}
+
+TEST(CheckMacros, OperandsOnceAndTheMessageOnlyOnFailure) {
+    int calls = 0;
+    int messages = 0;
+    auto next = [&calls] { return ++calls; };
+    auto note = [&messages] { return ++messages; };
+    FailureOf([&] { ZUV_CHECK_LT(next(), 100) << note(); });
+    FailureOf([&] { ZUV_REQUIRE_NEAR(next(), 3, next()) << note(); });
+    FailureOf([&] { ZUV_CHECK_NOTHROW(next()) << note(); });
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(messages, 0);
+    FailureOf([&] { ZUV_CHECK_GT(next(), 100) << note(); });
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(messages, 1);
+}
+
+// An else after a check belongs to the user's if, not to the check's own.
+TEST(CheckMacros, AnElseAfterACheckBindsToTheUsersIf) {
+    bool elseRan = false;
+    if (Four() == 5)
+        ZUV_CHECK(false);
+    else
+        elseRan = true;
+    EXPECT_TRUE(elseRan);
 }
 
 // Records the tree as text: suites in brackets, cases by name.

@@ -1,0 +1,178 @@
+// The reports of failed checks: their descriptions, the composed failure line, and where it goes.
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/CheckSupport.h>
+#include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/TestFailure.h>
+
+#include "CheckReport.h"
+#include "RunningTest.h"
+
+namespace zuvunittesting {
+namespace check {
+
+namespace {
+
+// The innermost ScopedInfo of this thread.
+thread_local ScopedInfo* innermostInfo = nullptr;
+
+UTF16String Decode(const std::string& utf8) {
+    return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
+}
+
+// "<description>[: <message>][; info: <context>]...; file: <file>; line: <line>; function: <test>",
+// where <test> is the running test's display name, or the check's function outside a run.
+UTF16String ComposeLine(const std::string& description, const Site& site, const std::string& message) {
+    std::string text = description;
+    if (!message.empty()) {
+        text += ": ";
+        text += message;
+    }
+    std::vector<const ScopedInfo*> scopes;
+    for (const ScopedInfo* info = innermostInfo; info != nullptr; info = info->Outer()) {
+        scopes.push_back(info);
+    }
+    for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+        text += "; info: ";
+        text += (*scope)->Text();
+    }
+    text += "; file: ";
+    text += site.file;
+    text += "; line: ";
+    value::AppendSigned(text, site.line);
+    text += "; function: ";
+    UTF16String testName;
+    if (internal::RunningTest::DisplayName(testName)) {
+        UTF16String line = Decode(text);
+        line += testName;
+        return line;
+    }
+    text += site.function;
+    return Decode(text);
+}
+
+// What the exception in flight is: its type and what() for a standard exception.
+std::string DescribeCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        std::string text = TypeName(typeid(exception));
+        text += ' ';
+        value::AppendQuoted(text, exception.what());
+        return text;
+    } catch (const TestFailure&) {
+        return "a TestFailure";
+    } catch (const TestError&) {
+        return "a TestError";
+    } catch (...) {
+        return "an exception of an unknown type";
+    }
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+}  // namespace
+
+UTF16String EscapedExceptionLine(const char* file, long line) {
+    return ComposeLine("exception escaped the test: " + DescribeCurrentException(), Site{file, line, ""}, "");
+}
+
+void RecordFailure(const Outcome& outcome, const Site& site, const Message& message) {
+    UTF16String line = ComposeLine(outcome.Description(), site, message.Text());
+    if (!internal::RunningTest::Add(line)) {
+        throw TestFailure(std::move(line));
+    }
+}
+
+void EndWithFailure(const Outcome& outcome, const Site& site, const Message& message) {
+    throw TestFailure(ComposeLine(outcome.Description(), site, message.Text()));
+}
+
+void Skip(const Site&, const Message& reason) {
+    TestContext* context = internal::RunningTest::Context();
+    if (context != nullptr && context->HasTraceOut()) {
+        context->TraceOut() << Decode("Skipped: " + reason.Text()) << LineEnd;
+    }
+    throw internal::SkipSignal{};
+}
+
+Outcome FailedComparison(const char* leftText, const char* operatorText, const char* rightText,
+                         const std::string& leftValue, const char* negatedText, const std::string& rightValue) {
+    std::string text = leftText;
+    text += operatorText;
+    text += rightText;
+    text += " (";
+    text += leftValue;
+    text += negatedText;
+    text += rightValue;
+    text += ')';
+    return Outcome(std::move(text));
+}
+
+Outcome FailedNear(const char* leftText, const char* rightText, const char* toleranceText, const std::string& leftValue,
+                   const std::string& rightValue, const std::string& difference, const std::string& tolerance) {
+    std::string text = leftText;
+    text += " == ";
+    text += rightText;
+    text += " within ";
+    text += toleranceText;
+    text += " (";
+    text += leftValue;
+    text += " and ";
+    text += rightValue;
+    text += " differ by ";
+    text += difference;
+    text += " > ";
+    text += tolerance;
+    text += ')';
+    return Outcome(std::move(text));
+}
+
+Outcome FailedThrowCheck(const char* expressionText, const char* expectation, bool threwNothing) {
+    std::string text = expressionText;
+    text += ' ';
+    text += expectation;
+    text += threwNothing ? " (it threw nothing)" : " (it threw " + DescribeCurrentException() + ')';
+    return Outcome(std::move(text));
+}
+
+Outcome Failed(const char* description) {
+    return Outcome(std::string(description));
+}
+
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    ReplaceAll(name, "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >", "std::string");
+    ReplaceAll(name,
+               "std::__cxx11::basic_string<char16_t, std::char_traits<char16_t>, "
+               "zuvcore::utility::SmallBlockAllocator::STLAllocator<char16_t> >",
+               "zuvcore::UTF16String");
+    ReplaceAll(name, "std::__cxx11::", "std::");
+    return name;
+}
+
+ScopedInfo::ScopedInfo(const Message& message) : ScopedInfo(std::string(message.Text())) {}
+
+ScopedInfo::ScopedInfo(std::string&& text) : text_(std::move(text)), outer_(innermostInfo) {
+    innermostInfo = this;
+}
+
+ScopedInfo::~ScopedInfo() {
+    innermostInfo = outer_;
+}
+
+}  // namespace check
+}  // namespace zuvunittesting

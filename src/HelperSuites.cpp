@@ -1,0 +1,191 @@
+// HelperSuites: the cases registered by the helper macros, grouped by top-level suite across modules.
+#include "HelperSuites.h"
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/Parameterized.h>
+#include <zuvunittesting/TestFailure.h>
+
+#include "CheckReport.h"
+#include "TestRegistry.h"
+
+namespace zuvunittesting {
+namespace internal {
+
+namespace {
+
+UTF16String Decode(const std::string& utf8) {
+    return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
+}
+
+struct Entry {
+    std::string path;  // the suite path below the top-level suite, empty for a case directly in it
+    std::string name;
+    registration::Invoker invoke;
+    registration::CaseTarget target;
+    const char* file;
+    long line;
+    bool live;
+};
+
+struct TopSuite {
+    UTF16String name;
+    std::vector<Entry> entries;  // in the order of registration; removed ones stay as dead slots
+    std::size_t live = 0;
+};
+
+struct Cases {
+    std::map<UTF16String, TopSuite> suites;
+    // The top-level suite of the latest registration, and its name as UTF-8: the cases of a suite
+    // mostly come one after the other, and so skip the decoding and the search.
+    TopSuite* latest = nullptr;
+    std::string latestText;
+};
+
+Cases& GetCases() {
+    static Cases cases;
+    return cases;
+}
+
+TopSuite& FindOrAddTop(Cases& cases, const std::string& topText) {
+    if (cases.latest != nullptr && cases.latestText == topText) {
+        return *cases.latest;
+    }
+    UTF16String name = Decode(topText);
+    auto found = cases.suites.find(name);
+    if (found == cases.suites.end()) {
+        found = cases.suites.emplace(name, TopSuite{name, {}, 0}).first;
+    }
+    cases.latest = &found->second;
+    cases.latestText = topText;
+    return found->second;
+}
+
+// The child suite of parent named name, created at the end of its children if it is not there.
+TestSuite& ChildSuite(TestSuite& parent, std::map<std::string, TestSuite*>& made, const std::string& path,
+                      const std::string& name) {
+    const auto found = made.find(path);
+    if (found != made.end()) {
+        return *found->second;
+    }
+    auto suite = std::make_unique<TestSuite>(Decode(name));
+    TestSuite& child = *suite;
+    parent.AddTest(suite.get());
+    suite.release();
+    made.emplace(path, &child);
+    return child;
+}
+
+}  // namespace
+
+HelperCase::HelperCase(UTF16String&& name, registration::Invoker invoke, registration::CaseTarget target,
+                       const char* file, long line)
+    : TestCaseBase(std::move(name)), invoke_(invoke), target_(target), file_(file), line_(line) {}
+
+HelperCase::~HelperCase() = default;
+
+void HelperCase::RunTest(TestContext& context) {
+    try {
+        invoke_(target_, context);
+    } catch (const std::exception&) {
+        throw TestFailure(check::EscapedExceptionLine(file_, line_));
+    }
+}
+
+Test* BuildHelperSuite() {
+    const UTF16String* name = TestRegistry::InstallingName();
+    Cases& cases = GetCases();
+    const auto top = name == nullptr ? cases.suites.end() : cases.suites.find(*name);
+    auto suite = std::make_unique<TestSuite>(name == nullptr ? UTF16String() : *name);
+    if (top == cases.suites.end()) {
+        return suite.release();
+    }
+    std::map<std::string, TestSuite*> made;
+    for (const Entry& entry : top->second.entries) {
+        if (!entry.live) {
+            continue;
+        }
+        TestSuite* parent = suite.get();
+        // Each component of the path below the top, created where it first appears.
+        for (std::size_t begin = 0; begin < entry.path.size();) {
+            std::size_t end = entry.path.find('.', begin);
+            end = end == std::string::npos ? entry.path.size() : end;
+            parent = &ChildSuite(*parent, made, entry.path.substr(0, end), entry.path.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        auto testCase =
+            std::make_unique<HelperCase>(Decode(entry.name), entry.invoke, entry.target, entry.file, entry.line);
+        parent->AddTest(testCase.get());
+        testCase.release();
+    }
+    return suite.release();
+}
+
+}  // namespace internal
+
+namespace registration {
+
+CaseGroup AddCases(const CaseSpec* specs, std::size_t count) {
+    if (count == 0) {
+        return CaseGroup{nullptr, 0, 0};
+    }
+    internal::Cases& cases = internal::GetCases();
+    const std::string path(specs[0].suitePath);
+    const std::size_t separator = path.find('.');
+    internal::TopSuite& top = internal::FindOrAddTop(cases, path.substr(0, separator));
+    const std::size_t first = top.entries.size();
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string casePath(specs[i].suitePath);
+            const std::size_t below = casePath.find('.');
+            top.entries.push_back(
+                internal::Entry{below == std::string::npos ? std::string() : casePath.substr(below + 1), specs[i].name,
+                                specs[i].invoke, specs[i].target, specs[i].file, specs[i].line, true});
+        }
+        if (top.live == 0) {
+            TestRegistry::RegisterTest(top.name, &internal::BuildHelperSuite);
+        }
+    } catch (...) {
+        top.entries.resize(first);
+        throw;
+    }
+    top.live += count;
+    return CaseGroup{&top, first, count};
+}
+
+void RemoveCases(const CaseGroup& group) noexcept {
+    if (group.suite == nullptr) {
+        return;
+    }
+    internal::Cases& cases = internal::GetCases();
+    auto& top = *static_cast<internal::TopSuite*>(group.suite);
+    for (std::size_t i = group.first; i < group.first + group.count; ++i) {
+        top.entries[i].live = false;
+    }
+    top.live -= group.count;
+    if (top.live == 0) {
+        TestRegistry::UnregisterTest(top.name, &internal::BuildHelperSuite);
+        if (cases.latest == &top) {
+            cases.latest = nullptr;
+        }
+        cases.suites.erase(cases.suites.find(top.name));
+    }
+}
+
+std::string IndexName(std::size_t index, std::size_t count) {
+    std::string name = std::to_string(index);
+    const std::size_t width = std::to_string(count == 0 ? 0 : count - 1).size();
+    if (name.size() < width) {
+        name.insert(0, width - name.size(), '0');
+    }
+    return name;
+}
+
+}  // namespace registration
+}  // namespace zuvunittesting

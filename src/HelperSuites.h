@@ -1,0 +1,35 @@
+// The suites that the registration helpers build: their cases, and the node that runs one of them.
+#ifndef ZUVUNITTESTING_SRC_HELPERSUITES_H
+#define ZUVUNITTESTING_SRC_HELPERSUITES_H
+
+#include <zuvunittesting/Registration.h>
+#include <zuvunittesting/TestTree.h>
+
+namespace zuvunittesting {
+namespace internal {
+
+// A case registered with the helpers. Its body runs through the registered invoker; a standard
+// exception that escapes it fails the test with the exception's type and what(), naming the case's
+// place, and the run goes on. TestFailure, TestError and other exceptions pass unchanged.
+class HelperCase : public TestCaseBase {
+public:
+    HelperCase(UTF16String&& name, registration::Invoker invoke, registration::CaseTarget target, const char* file,
+               long line);
+    ~HelperCase() override;
+    void RunTest(TestContext& context) override;
+
+private:
+    registration::Invoker invoke_;
+    registration::CaseTarget target_;
+    const char* file_;
+    long line_;
+};
+
+// The factory that the helpers register for every top-level suite name: builds, afresh, the suite of
+// the name being installed, with every case registered for it, in the order of registration.
+Test* BuildHelperSuite();
+
+}  // namespace internal
+}  // namespace zuvunittesting
+
+#endif
