@@ -28,6 +28,9 @@ enum class TestOutcome {
 struct TestResult {
     // Its full test path, "root.Suite.Name".
     UTF16String path;
+    // Its own name, the last component of path; it may hold the separator itself. When empty, the
+    // reports take what follows the last "." of path (the same answer for a case with an empty name).
+    UTF16String name;
     TestOutcome outcome = TestOutcome::kPassed;
     // The elapsed time of its record.
     boost::posix_time::time_duration duration;

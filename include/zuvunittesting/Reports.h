@@ -1,0 +1,81 @@
+// Reports of finished runs for continuous integration: JUnit XML and JSON text, and their atomic file.
+#ifndef ZUVUNITTESTING_REPORTS_H
+#define ZUVUNITTESTING_REPORTS_H
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/RunResults.h>
+
+namespace zuvunittesting {
+namespace reports {
+
+// The formats a report can be written in.
+enum class ReportFormat {
+    // JUnit XML, as Jenkins, GitLab and GitHub's test reporters read it.
+    kJUnit,
+    // JSON of the schema in docs/report-schema.json.
+    kJson,
+};
+
+// The format of a name as a user types it: "junit" or "json", exactly (lower case). Throws
+// std::invalid_argument for any other name, with a message that quotes the name and lists the known
+// formats.
+ZUVUNITTESTING_API ReportFormat ParseReportFormat(const std::string& name);
+
+// The name that ParseReportFormat takes for the format ("junit", "json"); std::invalid_argument for a
+// value that is not one of the enumerators.
+ZUVUNITTESTING_API std::string ReportFormatName(ReportFormat format);
+
+// The JUnit XML text (UTF-8, LF line ends) of the runs, in their order. Each run gives one testsuite
+// element per suite, in the order of the suite's first case in the run, holding a testcase per case
+// that ran, in the order they ran; the same suite in two runs gives two testsuite elements, and a case
+// run twice appears twice. A suite is named by its path without "root." ("Outer.Inner"; "root" for
+// cases directly under the root), which is also each testcase's classname; a testcase's name is the
+// case's own name. Times are seconds with six decimals (special durations count as 0). Texts are
+// escaped for XML; what XML 1.0 cannot carry is replaced visibly (C0 controls by their control
+// pictures U+2400 to U+241F; U+FFFE, U+FFFF and unpaired surrogates by U+FFFD). No runs give an empty
+// testsuites element. docs/reports.md describes every element and attribute. Throws std::bad_alloc.
+ZUVUNITTESTING_API std::string MakeJUnitReport(const std::vector<RunResults>& runs);
+
+// The JSON text (UTF-8, LF line ends) of the runs, of the schema docs/report-schema.json: every run
+// with its selection, start time, duration, counts and tests, in their order, and the totals. Every
+// text is kept as it is except unpaired surrogates, which become U+FFFD; durations are given in seconds
+// and in microseconds. Throws std::bad_alloc.
+ZUVUNITTESTING_API std::string MakeJsonReport(const std::vector<RunResults>& runs);
+
+// The report of the runs in the format: MakeJUnitReport or MakeJsonReport; std::invalid_argument for a
+// value that is not one of the enumerators.
+ZUVUNITTESTING_API std::string MakeReport(ReportFormat format, const std::vector<RunResults>& runs);
+
+// Why a report file could not be written. what() names the path, the step that failed and the
+// operating system's error text; code() holds the error number (std::generic_category).
+class ZUVUNITTESTING_API ReportFileError : public std::system_error {
+public:
+    ReportFileError(int errorNumber, const std::string& path, const std::string& step);
+    ~ReportFileError() override;
+
+    // The path as the caller gave it.
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Writes text to the file at path (bytes as the operating system takes them) so that a reader sees
+// either the former file or the whole new one: the text goes to a new temporary file in the same
+// folder (".<name>.<pid>.<n>.<hex>.tmp", permissions 0666 less the umask), which is flushed to the disk
+// (fsync) and then renamed over path, replacing a file or a symbolic link there; the folder is synced
+// afterwards where it can be. Throws ReportFileError when any step fails (an empty path, one that ends
+// in "/", no such folder, a file in a folder's place, a path that is a folder, a full disk, ...); the
+// file at path is then left as it was and the temporary file is removed. A process that dies while
+// writing may leave the temporary file behind, never a part of a report at path.
+ZUVUNITTESTING_API void WriteReportFile(const std::string& path, const std::string& text);
+
+}  // namespace reports
+}  // namespace zuvunittesting
+
+#endif

@@ -1,0 +1,144 @@
+// The JUnit XML report of finished runs: a testsuite per suite and run, a testcase per case that ran.
+#include <string>
+#include <vector>
+
+#include <zuvunittesting/Reports.h>
+
+#include "ReportFacts.h"
+#include "XmlText.h"
+
+namespace zuvunittesting {
+namespace reports {
+
+namespace {
+
+using internal::OutcomeCounts;
+using internal::SuiteGroup;
+using internal::ToUtf8;
+
+void AppendAttribute(std::string& out, const char* name, const std::string& utf8Value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    internal::AppendXmlAttribute(out, utf8Value);
+    out += '"';
+}
+
+void AppendAttribute(std::string& out, const char* name, std::int64_t number) {
+    AppendAttribute(out, name, std::to_string(number));
+}
+
+// tests, failures, errors (TestError and unknown errors together), skipped and time.
+void AppendCounts(std::string& out, const OutcomeCounts& counts) {
+    AppendAttribute(out, "tests", counts.tests);
+    AppendAttribute(out, "failures", counts.failed);
+    AppendAttribute(out, "errors", counts.errors + counts.unknownErrors);
+    AppendAttribute(out, "skipped", counts.skipped);
+    AppendAttribute(out, "time", internal::SecondsText(counts.microseconds));
+}
+
+void AppendProperty(std::string& out, const char* name, const std::string& utf8Value) {
+    out += "      <property";
+    AppendAttribute(out, "name", name);
+    AppendAttribute(out, "value", utf8Value);
+    out += "/>\n";
+}
+
+// A failure or error element: the text without its last line end as message, the whole text as body.
+void AppendProblem(std::string& out, const char* element, const char* type, const UTF16String& text) {
+    out += "      <";
+    out += element;
+    AppendAttribute(out, "message", ToUtf8(internal::WithoutLastLineEnd(text)));
+    AppendAttribute(out, "type", type);
+    out += '>';
+    internal::AppendXmlText(out, ToUtf8(text));
+    out += "</";
+    out += element;
+    out += ">\n";
+}
+
+void AppendTestCase(std::string& out, const UTF16String& suiteName, const TestResult& test) {
+    out += "    <testcase";
+    AppendAttribute(out, "name", ToUtf8(internal::CaseName(test)));
+    AppendAttribute(out, "classname", ToUtf8(suiteName));
+    AppendAttribute(out, "time", internal::SecondsText(internal::Microseconds(test.duration)));
+    if (test.outcome == TestOutcome::kPassed && test.traceText.empty()) {
+        out += "/>\n";
+        return;
+    }
+    out += ">\n";
+    switch (test.outcome) {
+        case TestOutcome::kPassed:
+            break;
+        case TestOutcome::kFailed:
+            AppendProblem(out, "failure", "TestFailure", test.failureText);
+            break;
+        case TestOutcome::kError:
+            AppendProblem(out, "error", "TestError", test.failureText);
+            break;
+        case TestOutcome::kUnknownError:
+            AppendProblem(out, "error", "UnknownError", test.failureText);
+            break;
+        case TestOutcome::kSkipped:
+            out += "      <skipped";
+            if (!test.failureText.empty()) {
+                AppendAttribute(out, "message", ToUtf8(internal::WithoutLastLineEnd(test.failureText)));
+            }
+            out += "/>\n";
+            break;
+    }
+    if (!test.traceText.empty()) {
+        out += "      <system-out>";
+        internal::AppendXmlText(out, ToUtf8(test.traceText));
+        out += "</system-out>\n";
+    }
+    out += "    </testcase>\n";
+}
+
+}  // namespace
+
+std::string MakeJUnitReport(const std::vector<RunResults>& runs) {
+    std::string suites;
+    OutcomeCounts totals;
+    std::int64_t suiteId = 0;
+    for (std::size_t runIndex = 0; runIndex < runs.size(); ++runIndex) {
+        const RunResults& run = runs[runIndex];
+        const std::string timestamp = internal::TimestampText(run.startTime);
+        for (const SuiteGroup& group : internal::GroupBySuite(run)) {
+            OutcomeCounts counts;
+            for (const TestResult* test : group.tests) {
+                counts.Add(*test);
+            }
+            totals.Add(counts);
+            suites += "  <testsuite";
+            AppendAttribute(suites, "name", ToUtf8(group.name));
+            AppendCounts(suites, counts);
+            if (!timestamp.empty()) {
+                AppendAttribute(suites, "timestamp", timestamp);
+            }
+            AppendAttribute(suites, "id", suiteId++);
+            suites += ">\n    <properties>\n";
+            AppendProperty(suites, "run", std::to_string(runIndex + 1));
+            AppendProperty(suites, "selection", ToUtf8(run.selection));
+            AppendProperty(suites, "terminated", run.terminated ? "true" : "false");
+            suites += "    </properties>\n";
+            for (const TestResult* test : group.tests) {
+                AppendTestCase(suites, group.name, *test);
+            }
+            suites += "  </testsuite>\n";
+        }
+    }
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
+    AppendCounts(out, totals);
+    if (suites.empty()) {
+        out += "/>\n";
+        return out;
+    }
+    out += ">\n";
+    out += suites;
+    out += "</testsuites>\n";
+    return out;
+}
+
+}  // namespace reports
+}  // namespace zuvunittesting
