@@ -12,6 +12,7 @@
 #include <zuvunittesting/TestFailure.h>
 
 #include "CheckReport.h"
+#include "RunEvents.h"
 #include "RunningTest.h"
 
 namespace zuvunittesting {
@@ -81,6 +82,24 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
+// Tells the listeners of a failed check of the running test, as it happens.
+void NotifyCheckFailed(const Site& site, const UTF16String& line, bool fatal) {
+    if (!internal::RunEvents::Active()) {
+        return;
+    }
+    UTF16String name;
+    if (!internal::RunningTest::DisplayName(name)) {
+        return;
+    }
+    CheckFailureEvent event;
+    event.testPath = u"root." + name;
+    event.text = line;
+    event.file = site.file;
+    event.line = site.line;
+    event.fatal = fatal;
+    internal::RunEvents::CheckFailed(event);
+}
+
 }  // namespace
 
 UTF16String EscapedExceptionLine(const char* file, long line) {
@@ -89,13 +108,16 @@ UTF16String EscapedExceptionLine(const char* file, long line) {
 
 void RecordFailure(const Outcome& outcome, const Site& site, const Message& message) {
     UTF16String line = ComposeLine(outcome.Description(), site, message.Text());
+    NotifyCheckFailed(site, line, false);
     if (!internal::RunningTest::Add(line)) {
         throw TestFailure(std::move(line));
     }
 }
 
 void EndWithFailure(const Outcome& outcome, const Site& site, const Message& message) {
-    throw TestFailure(ComposeLine(outcome.Description(), site, message.Text()));
+    UTF16String line = ComposeLine(outcome.Description(), site, message.Text());
+    NotifyCheckFailed(site, line, true);
+    throw TestFailure(std::move(line));
 }
 
 void Skip(const Site&, const Message& reason) {
@@ -103,7 +125,7 @@ void Skip(const Site&, const Message& reason) {
     if (context != nullptr && context->HasTraceOut()) {
         context->TraceOut() << Decode("Skipped: " + reason.Text()) << LineEnd;
     }
-    throw internal::SkipSignal{};
+    throw internal::SkipSignal{Decode(reason.Text())};
 }
 
 Outcome FailedComparison(const char* leftText, const char* operatorText, const char* rightText,

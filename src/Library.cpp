@@ -4,6 +4,7 @@
 #include <zuvcore/Console.h>
 
 #include "Commands.h"
+#include "ResultCommands.h"
 #include "zuvunittesting/TestDriver.h"
 
 namespace zuvunittesting {
@@ -20,6 +21,7 @@ void Initialize() {
     // A name that is taken already is the command registry's business, not the library's.
     CommandRegistry::RegisterCommand(commands::test::kRunName, commands::test::kRunHelp, &commands::test::CreateRun);
     CommandRegistry::RegisterCommand(commands::test::kListName, commands::test::kListHelp, &commands::test::CreateList);
+    commands::test::RegisterResultCommands();
 }
 
 void Terminate() {
@@ -27,6 +29,7 @@ void Terminate() {
     // The returned commands are dropped at once, which deletes them.
     CommandRegistry::UnregisterCommand(commands::test::kRunName);
     CommandRegistry::UnregisterCommand(commands::test::kListName);
+    commands::test::UnregisterResultCommands();
     // The commands are gone from the console before the tree they would walk.
     TestDriver::Terminate();
 }

@@ -11,7 +11,10 @@ namespace internal {
 
 // Ends a test without failing it (ZUV_SKIP); caught by the runner. Not a std::exception, so that
 // the helpers' handler for escaped standard exceptions lets it pass.
-struct SkipSignal {};
+struct SkipSignal {
+    // Why the test skipped itself, as the body gave it.
+    UTF16String reason;
+};
 
 // The runner announces each test here for the length of its body; checks on any thread then add
 // their failures. Begin and End cost a few atomic operations, so a test that fails no check pays

@@ -2,15 +2,23 @@
 #include "zuvunittesting/TestDriver.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
 
 #include <zuvcore/TextConversion.h>
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/once.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
+#include "LastRun.h"
+#include "RunEvents.h"
 #include "TestLister.h"
 #include "TestRegistry.h"
 #include "TestRunner.h"
+#include "TestSelection.h"
+#include "Timing.h"
 #include "zuvunittesting/LineEnd.h"
 
 namespace zuvunittesting {
@@ -25,6 +33,42 @@ boost::once_flag gDriverLockOnce = BOOST_ONCE_INIT;
 // The host's hook for the end of a run; a file static keeps the driver's own layout unchanged.
 TestDriver::RunObserver gRunObserver = nullptr;
 void* gRunObserverData = nullptr;
+
+// The share of every run that this process takes; one shard of one takes all.
+std::size_t gShardIndex = 0;
+std::size_t gShardCount = 1;
+
+// The driver's keeper of the last run; lives as long as the driver, beside it so that the driver's
+// layout stays as it is.
+std::unique_ptr<internal::LastRunKeeper> gKeeper;
+
+using SelectionFactory = std::function<std::unique_ptr<internal::TestSelection>()>;
+
+// The selection of a run as this process's shard takes it.
+std::unique_ptr<internal::TestSelection> Sharded(std::unique_ptr<internal::TestSelection> selection) {
+    if (gShardCount <= 1) {
+        return selection;
+    }
+    return std::make_unique<internal::ShardSelection>(std::move(selection), gShardIndex, gShardCount);
+}
+
+// Counts the cases that a selection takes, without running or writing anything.
+class SelectionCounter : public TestQualifier {
+public:
+    SelectionCounter(TestContext& context, internal::TestSelection& selection)
+        : context_(context), selection_(selection) {}
+    bool VisitTestCase(TestCaseBase& testCase) override {
+        if (selection_.Includes(context_, TestPathOf(internal::NameOf(testCase)))) {
+            ++count;
+        }
+        return true;
+    }
+    std::size_t count = 0;
+
+private:
+    TestContext& context_;
+    internal::TestSelection& selection_;
+};
 
 boost::recursive_mutex& DriverLockStorage() {
     // Never destroyed by Terminate: the lock outlives every driver.
@@ -65,9 +109,15 @@ void WriteHeading(zuvcore::UTF16OutputStream& out, const UTF16String& title, con
 
 }  // namespace
 
-TestDriver::TestDriver() : rootSuite_("root"), context_() {}
+TestDriver::TestDriver() : rootSuite_("root"), context_() {
+    gKeeper = std::make_unique<internal::LastRunKeeper>();
+    internal::RunEvents::SetKeeper(gKeeper.get());
+}
 
-TestDriver::~TestDriver() = default;
+TestDriver::~TestDriver() {
+    internal::RunEvents::SetKeeper(nullptr);
+    gKeeper.reset();
+}
 
 TestDriver* TestDriver::Instance() {
     TestDriver* driver = gInstance.load(std::memory_order_acquire);
@@ -102,42 +152,141 @@ void TestDriver::SetRunObserver(RunObserver observer, void* userData) {
     gRunObserverData = userData;
 }
 
-void TestDriver::List(const UTF16String& path) {
-    WriteHeading(context_.TraceOut(), Ascii("Installed tests"), path);
-    try {
-        context_.Specify(path);
-        TestLister lister(context_);
-        rootSuite_.Accept(lister);
-        context_.TraceOut() << LineEnd;
-        context_.TraceOut().flush();
-    } catch (...) {
-        // The next command must not inherit this selection.
-        context_.Reset();
-        throw;
-    }
-    context_.Reset();
+void TestDriver::AddListener(TestListener* listener) {
+    internal::RunEvents::Add(listener);
 }
 
-void TestDriver::Run(const UTF16String& path) {
-    WriteHeading(context_.TraceOut(), Ascii("Running tests"), path);
+void TestDriver::RemoveListener(TestListener* listener) {
+    internal::RunEvents::Remove(listener);
+}
+
+void TestDriver::SetShard(std::size_t index, std::size_t count) {
+    if (count == 0 || index >= count) {
+        throw std::invalid_argument("TestDriver::SetShard: the shard index must be less than the shard count");
+    }
+    gShardIndex = index;
+    gShardCount = count;
+}
+
+bool TestDriver::HasLastRun() const {
+    return gKeeper->HasLastRun();
+}
+
+const RunResults& TestDriver::GetLastRun() const {
+    return gKeeper->LastRun();
+}
+
+namespace {
+
+// A listing of the cases that selection takes (the context's own selection when null), after select()
+// has set up the context.
+void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSelection* selection,
+                  const std::function<void()>& select) {
+    TestContext& context = driver.Context();
+    WriteHeading(context.TraceOut(), Ascii("Installed tests"), shown);
     try {
-        context_.Specify(path);
-        context_.SetVerbose(true);
-        TestRunner runner(context_);
-        rootSuite_.Accept(runner);
-        context_.TraceOut() << LineEnd;
-        context_.Summary();
-        context_.TraceOut().flush();
+        select();
+        TestLister lister(context, selection);
+        driver.GetRootSuite().Accept(lister);
+        context.TraceOut() << LineEnd;
+        context.TraceOut().flush();
+    } catch (...) {
+        // The next command must not inherit this selection.
+        context.Reset();
+        throw;
+    }
+    context.Reset();
+}
+
+// A run of the cases that makeSelection's selections take, after select() has set up the context.
+void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, const std::function<void()>& select,
+                 const SelectionFactory& makeSelection) {
+    TestContext& context = driver.Context();
+    TestSuite& root = driver.GetRootSuite();
+    WriteHeading(context.TraceOut(), Ascii("Running tests"), shown);
+    try {
+        select();
+        context.SetVerbose(true);
+        // A plain run of the whole process asks the context directly, as it always has.
+        std::unique_ptr<internal::TestSelection> selection;
+        if (kind != RunKind::kRun || gShardCount > 1) {
+            selection = Sharded(makeSelection());
+        }
+        RunStartEvent start;
+        start.kind = kind;
+        start.selection = shown;
+        start.startTime = internal::UniversalTimeNow();
+        if (internal::RunEvents::HasListeners()) {
+            const std::unique_ptr<internal::TestSelection> counted = Sharded(makeSelection());
+            SelectionCounter counter(context, *counted);
+            root.Accept(counter);
+            start.selectedTests = counter.count;
+        }
+        internal::RunEvents::RunStart(context, start);
+        TestRunner runner(context, selection.get());
+        root.Accept(runner);
+        context.TraceOut() << LineEnd;
+        context.Summary();
+        context.TraceOut().flush();
+        RunEndEvent end;
+        end.testsRun = context.GetPassedTests().size() + context.GetFailedTests().size();
+        end.testsFailed = context.GetFailedTests().size();
+        end.totalDuration = context.GetTotalDuration();
+        end.terminated = context.ShouldStop();
+        internal::RunEvents::RunEnd(end);
         if (gRunObserver != nullptr) {
-            gRunObserver(context_, gRunObserverData);
+            gRunObserver(context, gRunObserverData);
         }
     } catch (...) {
         // The next command must not inherit this selection, these results, the stop flag or the
         // verbose flag, whether the walk, the summary or the observer failed.
-        context_.Reset();
+        internal::RunEvents::AbandonRun();
+        context.Reset();
         throw;
     }
-    context_.Reset();
+    context.Reset();
+}
+
+}  // namespace
+
+void TestDriver::List(const UTF16String& path) {
+    ListSelected(*this, path, nullptr, [this, &path] { context_.Specify(path); });
+}
+
+void TestDriver::Find(const UTF16String& patterns) {
+    internal::FilterSelection selection(patterns);
+    ListSelected(*this, patterns, &selection, [] {});
+}
+
+void TestDriver::Run(const UTF16String& path) {
+    RunSelected(
+        *this, RunKind::kRun, path, [this, &path] { context_.Specify(path); },
+        [] { return std::make_unique<internal::PathSelection>(); });
+}
+
+void TestDriver::Filter(const UTF16String& patterns) {
+    RunSelected(
+        *this, RunKind::kFilter, patterns, [] {},
+        [&patterns] { return std::make_unique<internal::FilterSelection>(patterns); });
+}
+
+bool TestDriver::Rerun() {
+    if (!gKeeper->HasLastRun()) {
+        return false;
+    }
+    std::set<UTF16String> failed;
+    for (const TestResult& result : gKeeper->LastRun().tests) {
+        if (result.outcome != TestOutcome::kPassed && result.outcome != TestOutcome::kSkipped) {
+            failed.insert(result.path);
+        }
+    }
+    if (failed.empty()) {
+        return false;
+    }
+    RunSelected(
+        *this, RunKind::kRerun, UTF16String(), [] {},
+        [&failed] { return std::make_unique<internal::ExactSelection>(failed); });
+    return true;
 }
 
 void TestDriver::AddTest(Test* test) {

@@ -3,9 +3,12 @@
 
 #include <zuvunittesting/LineEnd.h>
 
+#include "TestSelection.h"
+
 namespace zuvunittesting {
 
-TestLister::TestLister(TestContext& inContext) : context(inContext) {}
+TestLister::TestLister(TestContext& inContext, internal::TestSelection* inSelection)
+    : context(inContext), selection(inSelection) {}
 
 TestLister::~TestLister() = default;
 
@@ -16,7 +19,8 @@ bool TestLister::EnterSuite(TestSuite& inTestSuite) {
 
 bool TestLister::VisitTestCase(TestCaseBase& testCase) {
     const UTF16String& name = internal::NameOf(testCase);
-    if (context.IncludesTest(TestPathOf(name))) {
+    const UTF16String testPath = TestPathOf(name);
+    if (selection != nullptr ? selection->Includes(context, testPath) : context.IncludesTest(testPath)) {
         zuvcore::UTF16OutputStream& out = context.TraceOut();
         if (out.width() == 0) {
             // Without a field width a formatted insertion is a plain write.

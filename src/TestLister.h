@@ -8,11 +8,16 @@
 
 namespace zuvunittesting {
 
+namespace internal {
+class TestSelection;
+}  // namespace internal
+
 // Lists the selected test cases of a walk on the context's trace stream. Does not own the context.
 class TestLister : public TestQualifier {
 public:
-    // Keeps a reference to the context, which must outlive the lister.
-    explicit TestLister(TestContext& context);
+    // Keeps a reference to the context, which must outlive the lister, and the selection that decides
+    // which cases are listed (not owned; null for the context's own selection by path).
+    explicit TestLister(TestContext& context, internal::TestSelection* selection = nullptr);
     ~TestLister() override;
 
     // Extends the path; answers true, so every suite's children are visited.
@@ -25,6 +30,7 @@ public:
 
 private:
     TestContext& context;
+    internal::TestSelection* selection;
 };
 
 }  // namespace zuvunittesting

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include <zuvcore/UTF16Stream.h>
 #include <zuvcore/UTF16String.h>
@@ -33,6 +34,8 @@ public:
     zuvcore::oUTF16StringStream& GetLog() { return log; }
     const zuvcore::oUTF16StringStream& GetLog() const { return log; }
     const UTF16String& GetTestPath() const { return testPath; }
+    // Hands the path over, leaving the record's empty; for a runner that is done with the path.
+    UTF16String TakeTestPath() noexcept { return std::move(testPath); }
 
     // Each logging call writes one line: the text and a line end, nothing before the text.
     void LogFailure(const TestFailure& failure);

@@ -1,17 +1,21 @@
 // TestRunner: runs the selected test cases of a walk, each under its own record and timer.
 #include "TestRunner.h"
 
-#include "RunningTest.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <tuple>
 #include <utility>
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/TestFailure.h>
+
+#include "RunEvents.h"
+#include "RunningTest.h"
+#include "TestSelection.h"
+#include "TraceCapture.h"
 
 namespace zuvunittesting {
 
@@ -75,20 +79,49 @@ bool TestPathLess::operator()(const UTF16String& left, const UTF16String& right)
     return left.size() < right.size();
 }
 
-TestRunner::TestRunner(TestContext& inContext) : records(), context(&inContext) {}
+namespace {
+
+// The message lines of a record: everything after its header and its timing line.
+UTF16String MessageLines(const TestRecord& record) {
+    const UTF16String& log = record.GetLog().view();
+    const std::size_t headerEnd = log.find(u'\n');
+    const std::size_t timingEnd = headerEnd == UTF16String::npos ? headerEnd : log.find(u'\n', headerEnd + 1);
+    return timingEnd == UTF16String::npos ? UTF16String() : log.substr(timingEnd + 1);
+}
+
+}  // namespace
+
+TestRunner::TestRunner(TestContext& inContext, internal::TestSelection* inSelection)
+    : records(), context(&inContext), selection(inSelection), events(internal::RunEvents::Active()), openSuites() {}
 
 TestRunner::~TestRunner() = default;
 
 bool TestRunner::EnterSuite(TestSuite& suite) {
     TestQualifier::EnterSuite(suite);
+    if (events) {
+        // The suite's path without the separator that ends it.
+        openSuites.push_back(OpenSuite{path.substr(0, path.empty() ? 0 : path.size() - 1), false});
+    }
     return !context->ShouldStop();
+}
+
+void TestRunner::StartOpenSuites() {
+    for (OpenSuite& suite : openSuites) {
+        if (!suite.started) {
+            suite.started = true;
+            internal::RunEvents::SuiteStart(suite.path);
+        }
+    }
 }
 
 bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
     const UTF16String& name = internal::NameOf(testCase);
     UTF16String testPath = TestPathOf(name);
 
-    if (context->IncludesTest(testPath)) {
+    if (selection != nullptr ? selection->Includes(*context, testPath) : context->IncludesTest(testPath)) {
+        if (events) {
+            StartOpenSuites();
+        }
         if (context->IsVerbose()) {
             zuvcore::UTF16OutputStream& out = context->TraceOut();
             // The formatted insertion of the first piece has reset the field width, so the plain
@@ -104,6 +137,13 @@ bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
 
 bool TestRunner::LeaveSuite(TestSuite& suite) {
     TestQualifier::LeaveSuite(suite);
+    if (events && !openSuites.empty()) {
+        const OpenSuite left = std::move(openSuites.back());
+        openSuites.pop_back();
+        if (left.started) {
+            internal::RunEvents::SuiteEnd(left.path);
+        }
+    }
     return !context->ShouldStop();
 }
 
@@ -129,6 +169,17 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
     // first in its log, before the text of whatever ended the body.
     internal::RunningTest::Begin(testPath, *context);
     const EndsRunningTest endsRunningTest;
+    if (events) {
+        internal::RunEvents::TestStart(testPath);
+    }
+    // What the body writes to the trace stream is kept for the results; the stream stays the one
+    // the user sees.
+    std::optional<internal::TraceCapture> capture;
+    if (events) {
+        capture.emplace(*context);
+    }
+    TestOutcome outcome = TestOutcome::kPassed;
+    UTF16String skipReason;
     bool passRecorded = false;
     bool collectedOnly = false;
     try {
@@ -137,25 +188,33 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
         TestTimer timer(record);
         try {
             testCase.RunTest(*context);
-        } catch (const internal::SkipSignal&) {
+        } catch (const internal::SkipSignal& skip) {
             // A skipped test ends as one that returned.
+            outcome = TestOutcome::kSkipped;
+            if (events) {
+                skipReason = skip.reason;
+            }
         }
         if (internal::RunningTest::HasFailures()) {
             collectedOnly = true;
+            outcome = TestOutcome::kFailed;
         } else {
             context->AddPassedTest(testPath);
             passRecorded = true;
         }
     } catch (const TestFailure& failure) {
+        outcome = TestOutcome::kFailed;
         LogCollectedFailures(record);
         record.LogFailure(failure);
         context->AddFailedTest(testPath);
     } catch (const TestError& error) {
+        outcome = TestOutcome::kError;
         LogCollectedFailures(record);
         record.LogError(error);
         context->AddFailedTest(testPath);
         context->Stop();
     } catch (...) {
+        outcome = TestOutcome::kUnknownError;
         if (passRecorded) {
             // The timer failed to write its line after the body had passed (out of memory): the
             // test counts once, as the failure that it has become.
@@ -171,6 +230,32 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
     if (collectedOnly) {
         LogCollectedFailures(record);
         context->AddFailedTest(testPath);
+    }
+    if (events) {
+        UTF16String traceText = std::move(capture->Captured());
+        capture.reset();
+        if (outcome == TestOutcome::kSkipped) {
+            internal::RunEvents::TestSkipped(testPath, skipReason);
+        }
+        TestResult result;
+        result.outcome = outcome;
+        result.duration = record.GetElapsed();
+        if (outcome == TestOutcome::kSkipped) {
+            result.failureText = skipReason + u"\r\n";
+        } else if (outcome != TestOutcome::kPassed) {
+            // A passing test's log has no message lines.
+            result.failureText = MessageLines(record);
+        }
+        result.traceText = std::move(traceText);
+        const UTF16String& name = internal::NameOf(testCase);
+        if (name.find(u'.') != UTF16String::npos) {
+            // The reports can tell the name from the path only when it holds no separator.
+            result.name = name;
+        }
+        // The record's own path is no longer needed (its log has it), and a copy per test would cost
+        // an allocation and a tenth of a passing test's instructions (bench/run.sh, callgrind).
+        result.path = record.TakeTestPath();
+        internal::RunEvents::TestEnd(std::move(result));
     }
     if (context->IsVerbose()) {
         context->TraceOut() << record << LineEnd;

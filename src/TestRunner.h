@@ -3,6 +3,7 @@
 #define ZUVUNITTESTING_SRC_TESTRUNNER_H
 
 #include <map>
+#include <vector>
 
 #include <zuvunittesting/TestContext.h>
 
@@ -10,6 +11,10 @@
 #include "TestRecord.h"
 
 namespace zuvunittesting {
+
+namespace internal {
+class TestSelection;
+}  // namespace internal
 
 // Orders full test paths exactly as UTF16String::compare does, code unit by code unit and then by
 // length, but passes over the long prefix that paths of one suite share several units at a time.
@@ -22,8 +27,10 @@ struct TestPathLess {
 // every visit answers false. Does not own the context; owns its records until it is destroyed.
 class TestRunner : public TestQualifier {
 public:
-    // Keeps the address of the context, which must outlive the runner.
-    explicit TestRunner(TestContext& context);
+    // Keeps the address of the context, which must outlive the runner, and of the selection that
+    // decides which cases run (not owned; null for the context's own selection by path). When the
+    // driver or a listener listens, the runner tells them the run's events as they happen.
+    explicit TestRunner(TestContext& context, internal::TestSelection* selection = nullptr);
     // Destroys every record of the run.
     ~TestRunner() override;
 
@@ -45,8 +52,20 @@ private:
     // record takes over.
     void RunTestCase(TestCaseBase& testCase, UTF16String&& testPath);
 
+    // A suite that the walk is inside, and whether its start has been told to the listeners.
+    struct OpenSuite {
+        UTF16String path;
+        bool started;
+    };
+    // Tells the listeners of the start of every open suite not started yet, outermost first.
+    void StartOpenSuites();
+
     RecordMap records;
     TestContext* context;
+    internal::TestSelection* selection;
+    // Whether the run's events are told; fixed for the walk.
+    bool events;
+    std::vector<OpenSuite> openSuites;
 };
 
 }  // namespace zuvunittesting

@@ -4,8 +4,12 @@
 
 #include <zuvcore/UTF16String.h>
 
+#include <cstddef>
+
 #include "zuvunittesting/Export.h"
+#include "zuvunittesting/RunResults.h"
 #include "zuvunittesting/TestContext.h"
+#include "zuvunittesting/TestListener.h"
 #include "zuvunittesting/TestTree.h"
 
 namespace zuvunittesting {
@@ -31,6 +35,18 @@ public:
     // installed before. Not thread-safe: set it while no Run is in progress.
     static void SetRunObserver(RunObserver observer, void* userData);
 
+    // Adds a listener (not owned) to hear the events of every run from the next event on; adding one
+    // twice adds it once. Removes one; it hears nothing more, even when removed during an event. Both
+    // may be called between runs or from a listener, on the thread of the run; a listener must be
+    // removed before it is destroyed. They work whether or not a driver exists.
+    static void AddListener(TestListener* listener);
+    static void RemoveListener(TestListener* listener);
+
+    // Splits the selected tests of every run (not of listings) over count shards by their position in
+    // tree order (the first, the count + 1-th, ... in shard 0) and takes only shard index of them.
+    // count 1 (the default) takes all. Throws std::invalid_argument unless index < count.
+    static void SetShard(std::size_t index, std::size_t count);
+
     // The context of every listing and run; set its trace stream before List or Run.
     TestContext& Context() { return context_; }
     // The root suite, under which test modules hang their nodes.
@@ -41,6 +57,21 @@ public:
     // Writes a heading, runs the selected test cases verbosely, then writes an empty line and the
     // summary.
     void Run(const UTF16String& path);
+
+    // Like List and Run, for the tests whose display paths match filter patterns: ':'-separated
+    // patterns with '*' and '?' as wildcards, and after a '-' the patterns that exclude; a pattern
+    // without a wildcard names one path exactly; A to Z match a to z. The heading shows the patterns.
+    void Find(const UTF16String& patterns);
+    void Filter(const UTF16String& patterns);
+    // Runs again, in tree order, exactly the tests that failed (or ended in an error) in the last run,
+    // with the same output as Run and an empty heading path. Returns false, writing nothing, when
+    // there is no last run or none of its tests failed.
+    bool Rerun();
+
+    // Whether a run has ended since the driver was created; the results of the latest one, kept after
+    // the context has been reset, until the next run ends or the driver goes.
+    bool HasLastRun() const;
+    const RunResults& GetLastRun() const;
 
     // Appends a node to the root suite, which owns it from then on.
     ZUVUNITTESTING_HIDDEN void AddTest(Test* test);

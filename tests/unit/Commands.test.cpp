@@ -55,16 +55,28 @@ protected:
     }
 };
 
-TEST_F(CommandsTest, InitializeRegistersBothCommandsWithTheirHelpTexts) {
+TEST_F(CommandsTest, InitializeRegistersEveryCommandWithItsHelpText) {
     std::vector<std::string> registered;
     for (const zuvcore::console::CommandInfo& info : zuvcore::console::CommandRegistry::GetCommands()) {
         if (Utf8(info.name).compare(0, 5, "test.") == 0) {
             registered.push_back(Utf8(info.name) + " | " + Utf8(info.helpText));
         }
     }
+    // In the registry's order of names.
     const std::vector<std::string> expected{
+        "test.filter | test.filter <patterns> - runs the tests whose paths match the patterns: ':' between patterns, "
+        "'*' and '?' as wildcards, and after a '-' the patterns that exclude (test.filter Math.*:-Math.Slow*).",
+        "test.find | test.find <patterns> - lists the tests whose paths match the patterns, as test.filter selects "
+        "them.",
         "test.list | test.list <test path> - lists all registered tests starting at the specified path.",
+        "test.repeat | test.repeat <count> <test path> - runs the tests at the path count times (1 to 1000000), "
+        "stopping after the first round that fails.",
+        "test.report | test.report <junit|json> <file> - writes the last run to the file as a JUnit XML or JSON "
+        "report.",
+        "test.rerun | test.rerun - runs again the tests that failed in the last run.",
         "test.run | test.run <test path> - runs the test and all sub tests at the specified path.",
+        "test.slowest | test.slowest [count] - lists the slowest tests of the last run with their times (10 of them "
+        "unless count is given).",
     };
     EXPECT_EQ(registered, expected);
 }
@@ -204,11 +216,13 @@ TEST_F(CommandsTest, AfterTerminateAndInitializeTheListingIsEmptyUntilTestsAreIn
     }
 }
 
-TEST_F(CommandsTest, TerminateUnregistersBothCommandsAndDestroysTheTree) {
+TEST_F(CommandsTest, TerminateUnregistersEveryCommandAndDestroysTheTree) {
     Root().AddTest(new TestFunction(U("Doomed"), &Passes));
     zuvunittesting::Terminate();
-    EXPECT_FALSE(IsRegistered("test.run"));
-    EXPECT_FALSE(IsRegistered("test.list"));
+    for (const char* name : {"test.run", "test.list", "test.filter", "test.find", "test.rerun", "test.repeat",
+                             "test.slowest", "test.report"}) {
+        EXPECT_FALSE(IsRegistered(name)) << name;
+    }
     zuvcore::oUTF16StringStream out;
     EXPECT_EQ(ExecuteCommandLine(U("test.list"), out), ExecuteResult::kUnknownCommand);
     EXPECT_TRUE(out.view().empty());

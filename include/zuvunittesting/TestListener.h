@@ -1,0 +1,100 @@
+// The events of a run, for reporters, progress displays and checks around each test.
+#ifndef ZUVUNITTESTING_TESTLISTENER_H
+#define ZUVUNITTESTING_TESTLISTENER_H
+
+#include <cstddef>
+
+#include <zuvcore/UTF16String.h>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "zuvunittesting/Export.h"
+#include "zuvunittesting/RunResults.h"
+
+namespace zuvunittesting {
+
+// Which command started a run.
+enum class RunKind {
+    // "test.run PATH": every test whose full path starts with the path.
+    kRun,
+    // "test.filter PATTERNS": the tests whose paths match the patterns.
+    kFilter,
+    // "test.rerun": the tests that failed in the run before.
+    kRerun,
+};
+
+// The start of a run.
+struct RunStartEvent {
+    RunKind kind = RunKind::kRun;
+    // The path or the patterns as typed.
+    UTF16String selection;
+    // How many test cases the run selects (before a listener or a shard declines any).
+    std::size_t selectedTests = 0;
+    // Universal time.
+    boost::posix_time::ptime startTime;
+};
+
+// A check that failed in the running test, as it happens (on the thread that made the check).
+struct CheckFailureEvent {
+    // The full path of the running test.
+    UTF16String testPath;
+    // The failure's whole description, "; file: ...; line: ...; function: ..." included.
+    UTF16String text;
+    // The source file and line of the check (UTF-8 file name as the compiler gave it).
+    const char* file = "";
+    long line = 0;
+    // True for a check that ends the test (ZUV_REQUIRE..., ZUV_FAIL), false for one that goes on.
+    bool fatal = false;
+};
+
+// The end of a run.
+struct RunEndEvent {
+    // Tests run (passed and failed) and failed, as the summary counts them.
+    std::size_t testsRun = 0;
+    std::size_t testsFailed = 0;
+    // The sum of the tests' elapsed times.
+    boost::posix_time::time_duration totalDuration;
+    // Whether the run stopped before its end.
+    bool terminated = false;
+};
+
+// Receives the events of every run while it is added to the driver (TestDriver::AddListener). Each
+// operation does nothing by default; override those you need. Listeners run on the thread of the
+// run, in the order they were added, at these moments:
+//   OnRunStart     after the heading, before the first test;
+//   OnSuiteStart   before the first selected test of a suite (outermost suite first);
+//   OnTestStart    after the test's "Running:" line, before its body;
+//   OnCheckFailed  when a check fails, on the thread that made the check;
+//   OnTestSkipped  when the body skips itself (ZUV_SKIP);
+//   OnTestEnd      after the body, before the test's record is printed;
+//   OnSuiteEnd     when the walk leaves a suite that had an OnSuiteStart;
+//   OnRunEnd       after the summary has been written.
+// An exception that leaves an operation is reported on the trace stream; it changes nothing in the
+// run's results and the other listeners still hear the event. Listeners are not owned: remove one
+// before it is destroyed.
+class ZUVUNITTESTING_API TestListener {
+public:
+    TestListener() = default;
+    TestListener(const TestListener&) = default;
+    TestListener& operator=(const TestListener&) = default;
+    virtual ~TestListener();
+
+    virtual void OnRunStart(const RunStartEvent& event);
+    // suitePath is the suite's full path, for example "root.Outer.Inner".
+    virtual void OnSuiteStart(const UTF16String& suitePath);
+    virtual void OnTestStart(const UTF16String& testPath);
+    virtual void OnCheckFailed(const CheckFailureEvent& event);
+    virtual void OnTestSkipped(const UTF16String& testPath, const UTF16String& reason);
+    // The result's traceText holds what the body wrote to the trace stream.
+    virtual void OnTestEnd(const TestResult& result);
+    virtual void OnSuiteEnd(const UTF16String& suitePath);
+    virtual void OnRunEnd(const RunEndEvent& event);
+
+protected:
+    // Asks the current run to stop after the test that is running, as a body's TestContext::Stop
+    // does: the run ends with "Test sequence terminated!" and its summary. Does nothing outside a run.
+    static void StopRun();
+};
+
+}  // namespace zuvunittesting
+
+#endif
