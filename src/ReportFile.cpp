@@ -15,8 +15,29 @@
 namespace zuvunittesting {
 namespace reports {
 
+namespace {
+
+// A path for a message: control bytes (a NUL would end what()) as \xHH, everything else as it is.
+std::string Shown(const std::string& path) {
+    std::string shown;
+    for (const char byte : path) {
+        const unsigned char code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", code);
+            shown += escape;
+        } else {
+            shown += byte;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
 ReportFileError::ReportFileError(int errorNumber, const std::string& path, const std::string& step)
-    : std::system_error(errorNumber, std::generic_category(), "cannot write the report '" + path + "' (" + step + ")"),
+    : std::system_error(errorNumber, std::generic_category(),
+                        "cannot write the report '" + Shown(path) + "' (" + step + ")"),
       path_(path) {}
 
 ReportFileError::~ReportFileError() = default;
@@ -51,8 +72,9 @@ public:
         }
         if (descriptor < 0) {
             const int error = errno;
-            throw ReportFileError(error, target,
-                                  "creating a temporary file in '" + (folderPrefix.empty() ? "." : folderPrefix) + "'");
+            throw ReportFileError(
+                error, target,
+                "creating a temporary file in '" + Shown(folderPrefix.empty() ? "." : folderPrefix) + "'");
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -102,7 +124,7 @@ public:
 private:
     // The error number is taken before any text is built, which might change errno.
     [[noreturn]] void Fail(int error, const char* before, const char* after = "'") {
-        throw ReportFileError(error, target, before + name + after);
+        throw ReportFileError(error, target, before + Shown(name) + after);
     }
 
     std::string target;
@@ -126,6 +148,10 @@ void SyncFolder(const std::string& folderPrefix) {
 void WriteReportFile(const std::string& path, const std::string& text) {
     if (path.empty()) {
         throw ReportFileError(ENOENT, path, "the path is empty");
+    }
+    // The system would read such a path only up to the NUL and write another file.
+    if (path.find('\0') != std::string::npos) {
+        throw ReportFileError(EINVAL, path, "the path holds a NUL byte");
     }
     const std::size_t slash = path.rfind('/');
     const std::string folderPrefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

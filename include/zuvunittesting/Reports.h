@@ -51,8 +51,9 @@ ZUVUNITTESTING_API std::string MakeJsonReport(const std::vector<RunResults>& run
 // value that is not one of the enumerators.
 ZUVUNITTESTING_API std::string MakeReport(ReportFormat format, const std::vector<RunResults>& runs);
 
-// Why a report file could not be written. what() names the path, the step that failed and the
-// operating system's error text; code() holds the error number (std::generic_category).
+// Why a report file could not be written. what() names the path (control bytes written as \xHH), the
+// step that failed and the operating system's error text; code() holds the error number
+// (std::generic_category) and path() the path as given.
 class ZUVUNITTESTING_API ReportFileError : public std::system_error {
 public:
     ReportFileError(int errorNumber, const std::string& path, const std::string& step);
@@ -70,9 +71,9 @@ private:
 // folder (".<name>.<pid>.<n>.<hex>.tmp", permissions 0666 less the umask), which is flushed to the disk
 // (fsync) and then renamed over path, replacing a file or a symbolic link there; the folder is synced
 // afterwards where it can be. Throws ReportFileError when any step fails (an empty path, one that ends
-// in "/", no such folder, a file in a folder's place, a path that is a folder, a full disk, ...); the
-// file at path is then left as it was and the temporary file is removed. A process that dies while
-// writing may leave the temporary file behind, never a part of a report at path.
+// in "/" or holds a NUL byte, no such folder, a file in a folder's place, a path that is a folder, a full disk, ...);
+// the file at path is then left as it was and the temporary file is removed. A process that dies while writing may
+// leave the temporary file behind, never a part of a report at path.
 ZUVUNITTESTING_API void WriteReportFile(const std::string& path, const std::string& text);
 
 }  // namespace reports

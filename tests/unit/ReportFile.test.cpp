@@ -129,6 +129,7 @@ TEST_F(ReportFileTest, FailsClearlyAndChangesNothing) {
         int errorNumber;
         std::string what;
     };
+    const std::string nul(1, '\0');
     const Case cases[] = {
         {folder + "/missing/report.xml", ENOENT,
          "cannot write the report 'F/missing/report.xml' (creating a temporary file in 'F/missing/'): "
@@ -139,6 +140,11 @@ TEST_F(ReportFileTest, FailsClearlyAndChangesNothing) {
          "cannot write the report 'F/folder' (renaming 'F/.folder.TMP' over it): Is a directory"},
         {folder + "/folder/", EISDIR, "cannot write the report 'F/folder/' (the path names a folder): Is a directory"},
         {"", ENOENT, "cannot write the report '' (the path is empty): No such file or directory"},
+        {folder + "/file" + nul + ".xml", EINVAL,
+         "cannot write the report 'F/file\\x00.xml' (the path holds a NUL byte): Invalid argument"},
+        {folder + "/missing\n/report.xml", ENOENT,
+         "cannot write the report 'F/missing\\x0A/report.xml' (creating a temporary file in 'F/missing\\x0A/'): "
+         "No such file or directory"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.path);
