@@ -1,6 +1,5 @@
 // Writing a report file atomically: a temporary file in the same folder, synced, then renamed over it.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -47,6 +46,10 @@ namespace {
 // How many names a temporary file may try before giving up on EEXIST.
 constexpr int kNameAttempts = 100;
 
+// How much of the report's own name a temporary name keeps, so that a name near the system's limit of
+// 255 bytes still leaves room for the suffix.
+constexpr std::size_t kNameKept = 200;
+
 // A name that no other writer in this or another process takes at the same moment.
 std::string TemporaryName(const std::string& folderPrefix, const std::string& fileName) {
     static std::atomic<unsigned long> counter{0};
@@ -55,7 +58,7 @@ std::string TemporaryName(const std::string& folderPrefix, const std::string& fi
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%ld.%lu.%llx.tmp", static_cast<long>(getpid()), counter.fetch_add(1),
                   clock & 0xFFFFFFFFULL);
-    return folderPrefix + "." + fileName + suffix;
+    return folderPrefix + "." + fileName.substr(0, kNameKept) + suffix;
 }
 
 // The temporary file: open while it is written, removed unless Commit renamed it.

@@ -68,12 +68,13 @@ private:
 
 // Writes text to the file at path (bytes as the operating system takes them) so that a reader sees
 // either the former file or the whole new one: the text goes to a new temporary file in the same
-// folder (".<name>.<pid>.<n>.<hex>.tmp", permissions 0666 less the umask), which is flushed to the disk
-// (fsync) and then renamed over path, replacing a file or a symbolic link there; the folder is synced
-// afterwards where it can be. Throws ReportFileError when any step fails (an empty path, one that ends
-// in "/" or holds a NUL byte, no such folder, a file in a folder's place, a path that is a folder, a full disk, ...);
-// the file at path is then left as it was and the temporary file is removed. A process that dies while writing may
-// leave the temporary file behind, never a part of a report at path.
+// folder (".<name>.<pid>.<n>.<hex>.tmp" with at most 200 bytes of the name; permissions 0666 less the
+// umask), which is flushed to the disk (fsync) and then renamed over path, replacing a file or a
+// symbolic link there; the folder is synced afterwards where it can be. Throws ReportFileError when any
+// step fails (an empty path, one that ends in "/" or holds a NUL byte, no such folder, a file in a
+// folder's place, a path that is a folder, a full disk, ...); the file at path is then left as it was
+// and the temporary file is removed. A process that dies while writing may leave the temporary file
+// behind, never a part of a report at path.
 ZUVUNITTESTING_API void WriteReportFile(const std::string& path, const std::string& text);
 
 }  // namespace reports

@@ -110,6 +110,15 @@ TEST_F(ReportFileTest, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(Listing(), std::set<std::string>{"report.json"});
 }
 
+// The longest name the system takes (255 bytes) leaves no room for a suffix: the temporary name keeps
+// less of it.
+TEST_F(ReportFileTest, WritesAFileOfTheLongestName) {
+    const std::string name(255, 'r');
+    WriteReportFile(folder + "/" + name, "long\n");
+    EXPECT_EQ(Read(name), "long\n");
+    EXPECT_EQ(Listing(), std::set<std::string>{name});
+}
+
 TEST_F(ReportFileTest, WritesARelativePathInTheWorkingFolder) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
