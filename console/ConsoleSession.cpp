@@ -39,29 +39,59 @@ bool IsOnlySpaces(const std::string& text) {
 
 ConsoleSession::ConsoleSession(zuvcore::UTF16OutputStream& out, std::FILE* diagnostics, bool allowEmptyRuns)
     : out_(out), diagnostics_(diagnostics), allowEmptyRuns_(allowEmptyRuns) {
-    zuvunittesting::TestDriver::SetRunObserver(&ConsoleSession::OnRunFinished, this);
+    zuvunittesting::TestDriver::AddListener(this);
 }
 
 ConsoleSession::~ConsoleSession() {
-    zuvunittesting::TestDriver::SetRunObserver(nullptr, nullptr);
+    zuvunittesting::TestDriver::RemoveListener(this);
 }
 
-void ConsoleSession::OnRunFinished(const zuvunittesting::TestContext& context, void* session) {
-    auto* self = static_cast<ConsoleSession*>(session);
-    const std::size_t ran = context.GetPassedTests().size() + context.GetFailedTests().size();
-    if (!context.GetFailedTests().empty() || context.ShouldStop()) {
-        self->Raise(kExitTestsFailed);
-    } else if (ran == 0 && !self->allowEmptyRuns_) {
-        self->Report("the run selected no test (pass --allow-empty to accept that)");
-        self->Raise(kExitTestsFailed);
-        // Suggestions list the tree, which must wait until the run is over.
-        try {
-            for (const UTF16String& selected : context.GetSelectedPaths()) {
-                self->unmatchedSelections_.push_back(ToUtf8(selected));
-            }
-        } catch (...) {  // NOLINT(bugprone-empty-catch): only the suggestions are lost.
+void ConsoleSession::OnRunStart(const zuvunittesting::RunStartEvent& event) {
+    runKind_ = event.kind;
+    runSelection_ = ToUtf8(event.selection);
+}
+
+void ConsoleSession::OnTestEnd(const zuvunittesting::TestResult& result) {
+    // The body's own prints wait in the C library's buffers when standard output is not a terminal;
+    // they go out now, before the record, where the body wrote them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (failFast_ && result.outcome != zuvunittesting::TestOutcome::kPassed &&
+        result.outcome != zuvunittesting::TestOutcome::kSkipped) {
+        StopRun();
+    }
+}
+
+void ConsoleSession::OnRunEnd(const zuvunittesting::RunEndEvent& event) {
+    if (event.testsFailed != 0 || event.terminated) {
+        Raise(kExitTestsFailed);
+    } else if (event.testsRun == 0 && !allowEmptyRuns_) {
+        Report("the run selected no test (pass --allow-empty to accept that)");
+        Raise(kExitTestsFailed);
+        if (runKind_ == zuvunittesting::RunKind::kRun) {
+            // Suggestions list the tree, which must wait until the run is over.
+            unmatchedSelections_.push_back(runSelection_);
         }
     }
+}
+
+void ConsoleSession::Raise(int status) {
+    exitStatus_ = std::max(exitStatus_, status);
+}
+
+void ConsoleSession::Report(const std::string& message) {
+    WriteDiagnostic(message.c_str());
+}
+
+void ConsoleSession::WriteDiagnostic(const char* message) noexcept {
+    // Keep the order of what the user sees: command output first, then the diagnostic. Output that
+    // cannot be flushed now (no memory to convert it) stays in the stream for a later flush.
+    try {
+        out_.flush();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the diagnostic matters more than the order.
+    }
+    std::fprintf(diagnostics_, "zuvconsole: %s\n", message);
+    std::fflush(diagnostics_);
 }
 
 void ConsoleSession::SuggestPaths(std::string typed) noexcept {
@@ -85,25 +115,6 @@ void ConsoleSession::SuggestPaths(std::string typed) noexcept {
         }
     } catch (...) {  // NOLINT(bugprone-empty-catch): a suggestion is never worth a failed command.
     }
-}
-
-void ConsoleSession::Raise(int status) {
-    exitStatus_ = std::max(exitStatus_, status);
-}
-
-void ConsoleSession::Report(const std::string& message) {
-    WriteDiagnostic(message.c_str());
-}
-
-void ConsoleSession::WriteDiagnostic(const char* message) noexcept {
-    // Keep the order of what the user sees: command output first, then the diagnostic. Output that
-    // cannot be flushed now (no memory to convert it) stays in the stream for a later flush.
-    try {
-        out_.flush();
-    } catch (...) {  // NOLINT(bugprone-empty-catch): the diagnostic matters more than the order.
-    }
-    std::fprintf(diagnostics_, "zuvconsole: %s\n", message);
-    std::fflush(diagnostics_);
 }
 
 void ConsoleSession::ReportFailure() noexcept {

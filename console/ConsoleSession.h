@@ -8,6 +8,7 @@
 
 #include <zuvcore/UTF16Stream.h>
 #include <zuvunittesting/TestContext.h>
+#include <zuvunittesting/TestListener.h>
 
 namespace zuvconsole {
 
@@ -19,8 +20,11 @@ enum ExitStatus {
 };
 
 // Executes console lines against the registered commands. Command output goes to out; diagnostics
-// go to the diagnostics file. While a session exists it observes every test run to learn its outcome.
-class ConsoleSession {
+// go to the diagnostics file. While a session exists it listens to every test run to learn its
+// outcome (a listener of its own, so that no module's run observer can take the status away), and
+// flushes the C library's standard output and error before each test's record, so that what a body
+// prints with printf or std::cout stands in its place also in a file or a pipe.
+class ConsoleSession : private zuvunittesting::TestListener {
 public:
     ConsoleSession(zuvcore::UTF16OutputStream& out, std::FILE* diagnostics, bool allowEmptyRuns);
     ConsoleSession(const ConsoleSession&) = delete;
@@ -33,6 +37,13 @@ public:
 
     // The worst outcome so far.
     int GetExitStatus() const { return exitStatus_; }
+    // Raises the exit status to status unless it is worse already.
+    void Raise(int status);
+    // Writes a diagnostic line "zuvconsole: <message>" after flushing the command output; never throws.
+    void Report(const std::string& message);
+
+    // From now on a run stops at its first failed test, not only at an error.
+    void SetFailFast(bool failFast) { failFast_ = failFast; }
 
     // Names for completion: the registered commands and the console's own words.
     std::vector<std::string> CommandNames() const;
@@ -40,23 +51,27 @@ public:
     std::vector<std::string> TestPaths() const;
 
 private:
-    static void OnRunFinished(const zuvunittesting::TestContext& context, void* session);
+    void OnRunStart(const zuvunittesting::RunStartEvent& event) override;
+    void OnTestEnd(const zuvunittesting::TestResult& result) override;
+    void OnRunEnd(const zuvunittesting::RunEndEvent& event) override;
     // After a run that selected nothing: the closest existing paths to the typed one, and a note on
     // stray spaces in it, as diagnostics; never throws.
     void SuggestPaths(std::string typed) noexcept;
     void WriteHelp();
-    void Report(const std::string& message);
     // Flushes the command output, then writes the message as a diagnostic line; never throws.
     void WriteDiagnostic(const char* message) noexcept;
     // Reports the exception being handled as a failed command and raises the exit status; never
     // throws, also when composing the report runs out of memory.
     void ReportFailure() noexcept;
-    void Raise(int status);
 
     zuvcore::UTF16OutputStream& out_;
     std::FILE* diagnostics_;
     bool allowEmptyRuns_;
     int exitStatus_ = kExitSuccess;
+    bool failFast_ = false;
+    // The kind and the selection of the run under way.
+    zuvunittesting::RunKind runKind_ = zuvunittesting::RunKind::kRun;
+    std::string runSelection_;
     // The selections of runs in the current line that matched nothing, for SuggestPaths.
     std::vector<std::string> unmatchedSelections_;
 };

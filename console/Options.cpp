@@ -2,10 +2,13 @@
 #include "Options.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
 #include "ConsoleSession.h"
+#include "RunReports.h"
+#include "Sharding.h"
 
 #ifndef ZUVCONSOLE_VERSION
 #define ZUVCONSOLE_VERSION "0.0.0"
@@ -16,7 +19,8 @@ namespace zuvconsole {
 namespace {
 
 const char kUsage[] =
-    "usage: zuvconsole [--help] [--version] [--allow-empty] [-c COMMAND]... [MODULE]...\n"
+    "usage: zuvconsole [--help] [--version] [--allow-empty] [--fail-fast] [--report FORMAT:FILE]...\n"
+    "                  [--shard I/N] [-c COMMAND]... [MODULE]...\n"
     "\n"
     "Loads each MODULE (a shared library of tests) in order, then executes console lines:\n"
     "each -c COMMAND in order, or else the lines of standard input (an interactive console\n"
@@ -24,6 +28,11 @@ const char kUsage[] =
     "\n"
     "  -c, --command COMMAND  execute COMMAND, for example -c \"test.run Math\"\n"
     "  --allow-empty          a run that selects no test is not a failure\n"
+    "  --fail-fast            stop a run at its first failed test\n"
+    "  --report FORMAT:FILE   at the end, write every run to FILE as a junit (JUnit XML) or json\n"
+    "                         report; also as JUnit XML to $XML_OUTPUT_FILE when that is set\n"
+    "  --shard I/N            run only shard I (0 to N-1) of N: every N-th selected test from the\n"
+    "                         I-th on; else $TEST_SHARD_INDEX of $TEST_TOTAL_SHARDS when both are set\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -42,6 +51,9 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
     app.add_flag("--allow-empty", options.allowEmpty);
+    app.add_flag("--fail-fast", options.failFast);
+    app.add_option("--report", options.reports)->expected(1)->allow_extra_args(false)->take_all();
+    app.add_option("--shard", options.shard)->expected(1);
     // One line per -c, however it reads: a command is never taken for an option or a module.
     app.add_option("-c,--command", options.commands)->expected(1)->allow_extra_args(false)->take_all();
     app.add_option("MODULE", options.modules);
@@ -58,6 +70,17 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     if (version) {
         std::printf("zuvconsole %s\n", ZUVCONSOLE_VERSION);
         return kExitSuccess;
+    }
+    try {
+        for (const std::string& report : options.reports) {
+            ParseReportTarget(report);
+        }
+        if (!options.shard.empty()) {
+            ParseShard(options.shard);
+        }
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "zuvconsole: %s\n%s", error.what(), kUsage);
+        return kExitError;
     }
     options.haveCommands = !options.commands.empty();
     return -1;

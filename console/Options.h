@@ -17,6 +17,12 @@ struct Options {
     bool haveCommands = false;
     // Whether a run that selects no test counts as a success.
     bool allowEmpty = false;
+    // Whether a run stops at its first failed test.
+    bool failFast = false;
+    // The --report specifications, "FORMAT:FILE", checked.
+    std::vector<std::string> reports;
+    // The --shard specification "I/N", checked; empty when not given.
+    std::string shard;
 };
 
 // Parses the arguments into options. Returns -1 to go on, or the exit status to end with: 0 after

@@ -3,18 +3,24 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zuvcore/UTF16Stream.h>
 #include <zuvunittesting/Library.h>
+#include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestRegistry.h>
 
 #include "ConsoleSession.h"
 #include "LineEditor.h"
 #include "ModuleLoader.h"
 #include "Options.h"
+#include "RunReports.h"
+#include "Sharding.h"
 
 #ifndef ZUVCONSOLE_VERSION
 #define ZUVCONSOLE_VERSION "0.0.0"
@@ -57,10 +63,28 @@ int main(int argc, char** argv) {
         }
     }
 
+    zuvconsole::Shard shard;
+    std::vector<zuvconsole::ReportTarget> reports;
+    try {
+        shard = zuvconsole::ChooseShard(options.shard);
+        for (const std::string& report : options.reports) {
+            reports.push_back(zuvconsole::ParseReportTarget(report));
+        }
+        if (const char* xmlOutput = std::getenv("XML_OUTPUT_FILE"); xmlOutput != nullptr && *xmlOutput != '\0') {
+            reports.push_back(zuvconsole::ReportTarget{zuvunittesting::reports::ReportFormat::kJUnit, xmlOutput});
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zuvconsole: %s\n", error.what());
+        return zuvconsole::kExitError;
+    }
+    zuvunittesting::TestDriver::SetShard(shard.index, shard.count);
+
     int status = zuvconsole::kExitSuccess;
     {
         zuvcore::UTF16ConsoleStream out(STDOUT_FILENO);
         zuvconsole::ConsoleSession session(out, stderr, options.allowEmpty);
+        session.SetFailFast(options.failFast);
+        const zuvconsole::RunReports runReports(std::move(reports));
         try {
             zuvunittesting::Initialize();
             zuvunittesting::TestRegistry::InstallRegisteredTests();
@@ -84,6 +108,10 @@ int main(int argc, char** argv) {
             ReadLines(session);
         }
         out.flush();
+        for (const std::string& error : runReports.WriteAll()) {
+            session.Report(error);
+            session.Raise(zuvconsole::kExitError);
+        }
         status = session.GetExitStatus();
         // The tree's nodes come from the modules, so it goes before they are unloaded.
         zuvunittesting::Terminate();

@@ -78,6 +78,9 @@ void Dispatch(const char* event, Call&& call) {
         const std::lock_guard<std::mutex> lock(listeners.mutex);
         listeners.entries.erase(std::remove(listeners.entries.begin(), listeners.entries.end(), nullptr),
                                 listeners.entries.end());
+        if (listeners.entries.empty()) {
+            std::vector<TestListener*>().swap(listeners.entries);
+        }
     }
 }
 
@@ -103,6 +106,10 @@ void RunEvents::Remove(TestListener* listener) {
         *found = nullptr;  // the event under way skips it; the entry goes after the event
     } else {
         listeners.entries.erase(found);
+        if (listeners.entries.empty()) {
+            // Without listeners the process holds no memory for them.
+            std::vector<TestListener*>().swap(listeners.entries);
+        }
     }
 }
 

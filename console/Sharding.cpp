@@ -1,0 +1,77 @@
+// zuvconsole's shard from its option or from the environment of a distributed test runner.
+#include "Sharding.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace zuvconsole {
+
+namespace {
+
+// A decimal number of at most nine digits; false for anything else.
+bool ParseNumber(const std::string& text, std::size_t& value) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    value = static_cast<std::size_t>(std::strtoul(text.c_str(), nullptr, 10));
+    return true;
+}
+
+Shard Checked(const std::string& index, const std::string& count, const std::string& shown) {
+    Shard shard;
+    if (!ParseNumber(index, shard.index) || !ParseNumber(count, shard.count) || shard.count == 0 ||
+        shard.index >= shard.count) {
+        throw std::invalid_argument("bad shard " + shown +
+                                    ": give the index I and the count N as I/N, with 0 <= I < N (0/4 to 3/4)");
+    }
+    return shard;
+}
+
+void TouchStatusFile(const char* path) {
+    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0 || ::futimens(descriptor, nullptr) != 0) {
+        const int error = errno;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        throw std::runtime_error(std::string("cannot touch the shard status file \"") + path +
+                                 "\": " + std::strerror(error));
+    }
+    ::close(descriptor);
+}
+
+}  // namespace
+
+Shard ParseShard(const std::string& spec) {
+    const std::size_t slash = spec.find('/');
+    if (slash == std::string::npos) {
+        return Checked("", "", "\"" + spec + "\"");
+    }
+    return Checked(spec.substr(0, slash), spec.substr(slash + 1), "\"" + spec + "\"");
+}
+
+Shard ChooseShard(const std::string& spec) {
+    Shard shard;
+    const char* total = std::getenv("TEST_TOTAL_SHARDS");
+    const char* index = std::getenv("TEST_SHARD_INDEX");
+    if (!spec.empty()) {
+        shard = ParseShard(spec);
+    } else if (total != nullptr && index != nullptr) {
+        shard =
+            Checked(index, total,
+                    std::string("TEST_SHARD_INDEX=") + index + " TEST_TOTAL_SHARDS=" + total + " in the environment");
+    }
+    const char* status = std::getenv("TEST_SHARD_STATUS_FILE");
+    if (status != nullptr && *status != '\0') {
+        TouchStatusFile(status);
+    }
+    return shard;
+}
+
+}  // namespace zuvconsole
