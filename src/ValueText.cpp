@@ -12,6 +12,8 @@ namespace value {
 
 namespace {
 
+thread_local bool eliding = true;
+
 void AppendHex(std::string& out, unsigned long value, int digits) {
     char text[20];
     std::snprintf(text, sizeof text, "%0*lX", digits, value);
@@ -83,6 +85,18 @@ void AppendNumber(std::string& out, Number value) {
 }
 
 }  // namespace
+
+bool Eliding() noexcept {
+    return eliding;
+}
+
+FullTexts::FullTexts() noexcept : wasEliding_(eliding) {
+    eliding = false;
+}
+
+FullTexts::~FullTexts() {
+    eliding = wasEliding_;
+}
 
 void AppendSigned(std::string& out, long long value) {
     AppendNumber(out, value);

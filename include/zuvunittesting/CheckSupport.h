@@ -149,8 +149,15 @@ Outcome Compare(const A& left, const B& right, const char* leftText, const char*
     if (Comparison::Holds(left, right)) {
         return Outcome();
     }
-    return FailedComparison(leftText, Comparison::kText, rightText, ValueText(left), Comparison::kNegated,
-                            ValueText(right));
+    std::string leftValue = ValueText(left);
+    std::string rightValue = ValueText(right);
+    if (leftValue == rightValue) {
+        // The values differ where the long texts were elided: write them whole.
+        const value::FullTexts full;
+        leftValue = ValueText(left);
+        rightValue = ValueText(right);
+    }
+    return FailedComparison(leftText, Comparison::kText, rightText, leftValue, Comparison::kNegated, rightValue);
 }
 
 // |left - right| <= tolerance; fails for NaN.

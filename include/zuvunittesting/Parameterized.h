@@ -84,20 +84,27 @@ private:
     std::vector<std::string> names_;
 };
 
+template <class... Types>
+struct TypeList {};
+
 // One case per type, named after the type.
+template <template <class> class Body, class List>
+class TypedRegistration;
 template <template <class> class Body, class... Types>
-class TypedRegistration : public GroupRegistration {
+class TypedRegistration<Body, TypeList<Types...>> : public GroupRegistration {
 public:
     TypedRegistration(const char* suitePath, const char* file, long line) {
         static_assert(sizeof...(Types) > 0, "ZUV_TEST_TYPES(Suite, Name, T, types...): give at least one type");
-        names_ = {check::TypeName(typeid(Types))...};
-        void (*bodies[])() = {&Body<Types>::Run...};
-        std::vector<CaseSpec> specs;
-        for (std::size_t i = 0; i < sizeof...(Types); ++i) {
-            specs.push_back(
-                CaseSpec{suitePath, names_[i].c_str(), &CallFunction, CaseTarget{bodies[i], nullptr}, file, line});
+        if constexpr (sizeof...(Types) > 0) {
+            names_ = {check::TypeName(typeid(Types))...};
+            void (*bodies[])() = {&Body<Types>::Run...};
+            std::vector<CaseSpec> specs;
+            for (std::size_t i = 0; i < sizeof...(Types); ++i) {
+                specs.push_back(
+                    CaseSpec{suitePath, names_[i].c_str(), &CallFunction, CaseTarget{bodies[i], nullptr}, file, line});
+            }
+            Register(specs);
         }
-        Register(specs);
     }
 
 private:
@@ -120,15 +127,15 @@ private:
 
 // One test body, a template over TypeParameter, for each of the listed types; each type becomes its
 // own case Suite.Name.<type>: ZUV_TEST_TYPES(Sizes, NotEmpty, T, int, std::string) { T value{}; ... }
-#define ZUV_TEST_TYPES(SuiteName, TestName, TypeParameter, ...)                                                        \
-    template <class TypeParameter>                                                                                     \
-    struct ZuvTyped_##SuiteName##_##TestName {                                                                         \
-        static void Run();                                                                                             \
-    };                                                                                                                 \
-    [[maybe_unused]] static const ::zuvunittesting::registration::TypedRegistration<ZuvTyped_##SuiteName##_##TestName, \
-                                                                                    __VA_ARGS__>                       \
-        zuvTyped_##SuiteName##_##TestName(#SuiteName "." #TestName, __FILE__, __LINE__);                               \
-    template <class TypeParameter>                                                                                     \
+#define ZUV_TEST_TYPES(SuiteName, TestName, TypeParameter, ...)                                   \
+    template <class TypeParameter>                                                                \
+    struct ZuvTyped_##SuiteName##_##TestName {                                                    \
+        static void Run();                                                                        \
+    };                                                                                            \
+    [[maybe_unused]] static const ::zuvunittesting::registration::TypedRegistration<              \
+        ZuvTyped_##SuiteName##_##TestName, ::zuvunittesting::registration::TypeList<__VA_ARGS__>> \
+        zuvTyped_##SuiteName##_##TestName(#SuiteName "." #TestName, __FILE__, __LINE__);          \
+    template <class TypeParameter>                                                                \
     void ZuvTyped_##SuiteName##_##TestName<TypeParameter>::Run()
 
 #endif

@@ -44,6 +44,20 @@ ZUVUNITTESTING_API void AppendUtf16(std::string& out, std::u16string_view text);
 // How many elements of a long container are written before and after the elided middle.
 constexpr std::size_t kShownAtEachEnd = 8;
 
+// Whether long containers are elided on this thread (the default), and the switch that turns it off
+// for its scope: the comparisons write both values in full when their elided texts are the same.
+ZUVUNITTESTING_API bool Eliding() noexcept;
+class ZUVUNITTESTING_API FullTexts {
+public:
+    FullTexts() noexcept;
+    FullTexts(const FullTexts&) = delete;
+    FullTexts& operator=(const FullTexts&) = delete;
+    ~FullTexts();
+
+private:
+    bool wasEliding_;
+};
+
 template <class...>
 using Void = void;
 
@@ -106,10 +120,11 @@ void AppendRange(std::string& out, const T& range) {
     const auto first = std::begin(range);
     const auto last = std::end(range);
     const std::size_t count = static_cast<std::size_t>(std::distance(first, last));
+    const bool elide = count > 2 * kShownAtEachEnd + 1 && Eliding();
     out += '{';
     std::size_t index = 0;
     for (auto at = first; at != last; ++at, ++index) {
-        if (count > 2 * kShownAtEachEnd + 1 && index == kShownAtEachEnd) {
+        if (elide && index == kShownAtEachEnd) {
             const std::size_t skipped = count - 2 * kShownAtEachEnd;
             out += ", ...";
             AppendUnsigned(out, skipped);

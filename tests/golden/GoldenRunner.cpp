@@ -2,7 +2,8 @@
 // exit status with the case's expected files, byte for byte; only the timing figures are masked.
 //
 // usage: golden_runner CONSOLE MODULE CASE_DIR WORK_DIR
-// The case folder holds "args" (one argument per line; @MODULE@ stands for the module's path), an
+// The case folder holds "args" (one argument per line; @MODULE@ stands for the module's path and
+// @MODULEDIR@ for its folder, where the other modules of the transcripts are built), an
 // optional "stdin", and expected.out, expected.err and expected.status. With the environment variable
 // ZUV_GOLDEN_UPDATE set, the expected files are rewritten from the actual output instead, for review.
 #include <fcntl.h>
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args{console};
     for (const std::string& line : SplitLines(argsText)) {
         std::string arg = line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0));
-        args.push_back(ReplaceAll(arg, "@MODULE@", module));
+        const std::string moduleDir = module.substr(0, module.find_last_of('/'));
+        args.push_back(ReplaceAll(ReplaceAll(arg, "@MODULEDIR@", moduleDir), "@MODULE@", module));
     }
     std::string input = caseDir + "/stdin";
     if (access(input.c_str(), R_OK) != 0) {
@@ -142,8 +144,10 @@ int main(int argc, char** argv) {
     std::string out, err;
     ReadFile(actualDir + "/raw.out", out);
     ReadFile(actualDir + "/raw.err", err);
-    const std::string actual[3] = {MaskTimings(out), ReplaceAll(err, module, "@MODULE@"),
-                                   std::to_string(status) + "\n"};
+    const std::string actual[3] = {
+        MaskTimings(out),
+        ReplaceAll(ReplaceAll(err, module, "@MODULE@"), module.substr(0, module.find_last_of('/')), "@MODULEDIR@"),
+        std::to_string(status) + "\n"};
     const char* parts[3] = {"expected.out", "expected.err", "expected.status"};
 
     const bool update = std::getenv("ZUV_GOLDEN_UPDATE") != nullptr;
