@@ -1,6 +1,9 @@
-# Writes the CTest tests of one test module: one per suite that holds test cases (see ZuvUnitTesting.cmake).
-# Input: CONSOLE, MODULE, TARGET, OUTPUT.
+# Writes the CTest tests of one test module (see zuvunittesting_discover_tests in ZuvUnitTesting.cmake).
+# Input: CONSOLE, MODULE, TARGET, OUTPUT, SETTINGS (a file that sets ZUV_MODE, ZUV_TEST_PREFIX,
+# ZUV_TEST_SUFFIX, ZUV_PROPERTIES, ZUV_LABELS and ZUV_EXTRA_ARGS).
 cmake_minimum_required(VERSION 3.25)
+include("${SETTINGS}")
+
 execute_process(
     COMMAND "${CONSOLE}" -c test.list "${MODULE}"
     OUTPUT_VARIABLE listing
@@ -10,35 +13,104 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "listing the tests of ${MODULE} failed (${status}): ${errors}")
 endif()
 
+# Names may hold anything but a line end: semicolons must not split the list.
 string(REPLACE ";" "\\;" listing "${listing}")
 # execute_process may already have turned CR LF into LF.
 string(REPLACE "\r" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-# The first two lines are the heading.
-list(LENGTH lines count)
-set(selections "")
-if(count GREATER 2)
-    list(SUBLIST lines 2 -1 names)
-    foreach(name IN LISTS names)
-        if(name STREQUAL "")
-            continue()
-        endif()
+# The first two lines are the heading; the listing ends with an empty line.
+set(names "")
+set(line_number 0)
+# Element by element: list operations that copy a list would lose the escapes of its semicolons.
+foreach(name IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    if(line_number LESS_EQUAL 2 OR name STREQUAL "")
+        continue()
+    endif()
+    # Two cases of one path are one test, which runs both.
+    string(MD5 seen "${name}")
+    if(DEFINED seen_${seen})
+        continue()
+    endif()
+    set(seen_${seen} TRUE)
+    # The element is the name itself; escaped again, its semicolons stay in it.
+    string(REPLACE ";" "\\;" name "${name}")
+    list(APPEND names "${name}")
+endforeach()
+
+# The filter pattern that matches exactly this display name: every unit that the filter syntax gives a
+# meaning is escaped with a backslash.
+function(zuv_exact_pattern out name)
+    string(REPLACE "\\" "\\\\" name "${name}")
+    foreach(special "*" "?" ":" "-")
+        string(REPLACE "${special}" "\\${special}" name "${name}")
+    endforeach()
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# A bracket argument that holds the text whatever it contains.
+function(zuv_bracket out text)
+    set(equals "=")
+    while(text MATCHES "]${equals}]")
+        string(APPEND equals "=")
+    endwhile()
+    set(${out} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
+endfunction()
+
+function(zuv_arguments out)
+    set(result "")
+    foreach(argument IN LISTS ARGN)
+        zuv_bracket(quoted "${argument}")
+        string(APPEND result " ${quoted}")
+    endforeach()
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Groups: per case, or per suite (the display name up to its last separator; a case directly under
+# the root is a group of its own).
+set(groups "")
+foreach(name IN LISTS names)
+    if(ZUV_MODE STREQUAL "SUITES")
         string(FIND "${name}" "." last_dot REVERSE)
         if(last_dot EQUAL -1)
-            set(selection "${name}")
+            set(group "${name}")
         else()
-            math(EXPR length "${last_dot} + 1")
-            string(SUBSTRING "${name}" 0 ${length} selection)
+            string(SUBSTRING "${name}" 0 ${last_dot} group)
         endif()
-        list(APPEND selections "${selection}")
-    endforeach()
-endif()
-list(REMOVE_DUPLICATES selections)
+    else()
+        set(group "${name}")
+    endif()
+    string(MD5 key "${group}")
+    if(NOT DEFINED members_${key})
+        list(APPEND groups "${key}")
+        set(group_${key} "${group}")
+        set(members_${key} "")
+    endif()
+    zuv_exact_pattern(pattern "${name}")
+    if(members_${key} STREQUAL "")
+        set(members_${key} "${pattern}")
+    else()
+        string(APPEND members_${key} ":${pattern}")
+    endif()
+endforeach()
 
 set(content "")
-foreach(selection IN LISTS selections)
-    string(REGEX REPLACE "\\.$" "" test_name "${selection}")
-    string(APPEND content
-        "add_test([==[${TARGET}:${test_name}]==] [==[${CONSOLE}]==] -c [==[test.run ${selection}]==] [==[${MODULE}]==])\n")
+zuv_arguments(extra ${ZUV_EXTRA_ARGS})
+set(property_list ${ZUV_PROPERTIES})
+if(NOT "${ZUV_LABELS}" STREQUAL "")
+    # One argument holds the whole list of labels.
+    string(REPLACE ";" "\\;" labels "${ZUV_LABELS}")
+    list(APPEND property_list LABELS "${labels}")
+endif()
+zuv_arguments(properties ${property_list})
+foreach(key IN LISTS groups)
+    zuv_bracket(test_name "${ZUV_TEST_PREFIX}${TARGET}:${group_${key}}${ZUV_TEST_SUFFIX}")
+    zuv_bracket(command "test.filter ${members_${key}}")
+    zuv_bracket(console "${CONSOLE}")
+    zuv_bracket(module "${MODULE}")
+    string(APPEND content "add_test(${test_name} ${console}${extra} -c ${command} ${module})\n")
+    if(NOT properties STREQUAL "")
+        string(APPEND content "set_tests_properties(${test_name} PROPERTIES${properties})\n")
+    endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${content}")

@@ -1,11 +1,18 @@
-# CMake functions for test modules: build one, and add one CTest test per suite that holds cases.
+# CMake functions for test modules: build one, and add CTest tests for its cases.
 #
 #   zuvunittesting_add_module(<target> <source>...)
 #       Builds a test module (a shared library loaded by zuvconsole) from the sources.
-#   zuvunittesting_discover_tests(<target>)
-#       After each build, lists the module's tests and adds one CTest test per suite that holds test
-#       cases, named <target>:<suite path>, running "test.run <suite path>." so that suite Math does
-#       not also select MathExtra. A case directly under the root gets a test of its own.
+#   zuvunittesting_discover_tests(<target> [MODE CASES|SUITES] [TEST_PREFIX <prefix>] [TEST_SUFFIX <suffix>]
+#                                 [PROPERTIES <name> <value>...] [LABELS <label>...] [EXTRA_ARGS <arg>...])
+#       After each build, lists the module's tests and adds CTest tests that select them exactly, by
+#       "test.filter" patterns with every wildcard and separator escaped, so that no case runs in two
+#       tests and names with spaces, semicolons, brackets or any other text work:
+#         MODE CASES (the default): one test per case, named <target>:<display name>
+#           (ctest -R "Math\.Add$" runs one case);
+#         MODE SUITES: one test per suite that holds cases, named <target>:<suite path>, running the
+#           suite's own cases and not those of the suites inside it.
+#       PROPERTIES and LABELS go to every test (set_tests_properties, LABELS appended); EXTRA_ARGS are
+#       given to zuvconsole before its command (--fail-fast, --report junit:FILE, ...).
 
 set(ZUVUNITTESTING_DISCOVER_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ZuvDiscoverTests.cmake")
 
@@ -16,17 +23,42 @@ function(zuvunittesting_add_module target)
 endfunction()
 
 function(zuvunittesting_discover_tests target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "MODE;TEST_PREFIX;TEST_SUFFIX" "PROPERTIES;LABELS;EXTRA_ARGS")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "zuvunittesting_discover_tests(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(NOT arg_MODE)
+        set(arg_MODE CASES)
+    endif()
+    if(NOT arg_MODE MATCHES "^(CASES|SUITES)$")
+        message(FATAL_ERROR "zuvunittesting_discover_tests(${target}): MODE must be CASES or SUITES, not ${arg_MODE}")
+    endif()
+    list(LENGTH arg_PROPERTIES property_words)
+    math(EXPR odd "${property_words} % 2")
+    if(odd)
+        message(FATAL_ERROR "zuvunittesting_discover_tests(${target}): PROPERTIES takes pairs of name and value")
+    endif()
     if(NOT TARGET zuvunittesting::zuvconsole)
         message(FATAL_ERROR "zuvunittesting_discover_tests: the target zuvunittesting::zuvconsole is missing")
     endif()
     set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_zuvtests.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_zuvtests_include.cmake")
+    set(settings_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_zuvtests_settings.cmake")
+    # The settings go through a file, where lists and any text keep their form.
+    set(settings "")
+    foreach(setting MODE TEST_PREFIX TEST_SUFFIX PROPERTIES LABELS EXTRA_ARGS)
+        set(value "${arg_${setting}}")
+        string(REPLACE "]==]" "] ==]" value "${value}")
+        string(APPEND settings "set(ZUV_${setting} [==[${value}]==])\n")
+    endforeach()
+    file(WRITE "${settings_file}" "${settings}")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}"
             -D "CONSOLE=$<TARGET_FILE:zuvunittesting::zuvconsole>"
             -D "MODULE=$<TARGET_FILE:${target}>"
             -D "TARGET=${target}"
             -D "OUTPUT=${tests_file}"
+            -D "SETTINGS=${settings_file}"
             -P "${ZUVUNITTESTING_DISCOVER_SCRIPT}"
         VERBATIM)
     file(WRITE "${include_file}"

@@ -16,13 +16,22 @@ inline UTF16Char Fold(UTF16Char unit) {
     return (unit >= u'A' && unit <= u'Z') ? static_cast<UTF16Char>(unit + (u'a' - u'A')) : unit;
 }
 
+// The position of the first unit c in text[begin, end) that no backslash escapes, or end.
+std::size_t FindUnescaped(const UTF16String& text, std::size_t begin, std::size_t end, UTF16Char c) {
+    for (std::size_t i = begin; i < end; ++i) {
+        if (text[i] == u'\\') {
+            ++i;
+        } else if (text[i] == c) {
+            return i;
+        }
+    }
+    return end;
+}
+
 // Appends the non-empty ':'-separated patterns of text[begin, end) to patterns.
 void SplitPatterns(const UTF16String& text, std::size_t begin, std::size_t end, std::vector<UTF16String>& patterns) {
     while (begin <= end) {
-        std::size_t colon = text.find(u':', begin);
-        if (colon == UTF16String::npos || colon > end) {
-            colon = end;
-        }
+        const std::size_t colon = FindUnescaped(text, begin, end, u':');
         if (colon > begin) {
             patterns.push_back(text.substr(begin, colon - begin));
         }
@@ -49,11 +58,14 @@ bool WildcardMatch(const UTF16Char* pattern, std::size_t patternLength, const UT
     std::size_t starPattern = patternLength;
     std::size_t starText = 0;
     while (t < textLength) {
-        if (p < patternLength && pattern[p] == u'*') {
+        // A backslash makes the unit after it stand for itself; a backslash at the end stands for one.
+        const bool escaped = p + 1 < patternLength && pattern[p] == u'\\';
+        const UTF16Char unit = p < patternLength ? pattern[escaped ? p + 1 : p] : 0;
+        if (p < patternLength && !escaped && unit == u'*') {
             starPattern = p++;
             starText = t;
-        } else if (p < patternLength && (pattern[p] == u'?' || Fold(pattern[p]) == Fold(text[t]))) {
-            ++p;
+        } else if (p < patternLength && ((!escaped && unit == u'?') || Fold(unit) == Fold(text[t]))) {
+            p += escaped ? 2 : 1;
             ++t;
         } else if (starPattern != patternLength) {
             p = starPattern + 1;
@@ -69,10 +81,9 @@ bool WildcardMatch(const UTF16Char* pattern, std::size_t patternLength, const UT
 }
 
 TestFilter::TestFilter(const UTF16String& patterns) {
-    const std::size_t dash = patterns.find(u'-');
-    const std::size_t positiveEnd = dash == UTF16String::npos ? patterns.size() : dash;
-    SplitPatterns(patterns, 0, positiveEnd, positive_);
-    if (dash != UTF16String::npos) {
+    const std::size_t dash = FindUnescaped(patterns, 0, patterns.size(), u'-');
+    SplitPatterns(patterns, 0, dash, positive_);
+    if (dash != patterns.size()) {
         SplitPatterns(patterns, dash + 1, patterns.size(), negative_);
     }
     if (positive_.empty()) {

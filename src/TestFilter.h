@@ -15,7 +15,8 @@ namespace internal {
 // path matches when it matches a positive pattern and no negative one; no positive pattern (an empty
 // filter, or one that starts with '-') means "*". Patterns are matched against display paths (the
 // full test path without "root."), with A to Z folded to a to z on both sides, as selection by path
-// folds them; empty patterns between separators are ignored.
+// folds them; empty patterns between separators are ignored. A backslash makes the unit after it
+// stand for itself ("\*", "\?", "\:", "\-", "\\"), so that any name can be matched exactly.
 class TestFilter {
 public:
     explicit TestFilter(const zuvcore::UTF16String& patterns);
@@ -33,7 +34,8 @@ private:
     std::vector<zuvcore::UTF16String> negative_;
 };
 
-// True when text matches the wildcard pattern ('*' any run, '?' any one unit), A to Z folded.
+// True when text matches the wildcard pattern ('*' any run, '?' any one unit, '\\' before a unit that
+// stands for itself), A to Z folded.
 bool WildcardMatch(const zuvcore::UTF16Char* pattern, std::size_t patternLength, const zuvcore::UTF16Char* text,
                    std::size_t textLength);
 

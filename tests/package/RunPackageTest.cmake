@@ -25,12 +25,61 @@ run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/consumer" -B "${consumer_build}" -G Nin
     "-DCMAKE_MODULE_LINKER_FLAGS=${CXX_FLAGS}")
 run("${CMAKE_COMMAND}" --build "${consumer_build}")
 run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" --output-on-failure)
-foreach(expected "consumer_tests:Math" "consumer_tests:MathExtra")
+foreach(expected "consumer_tests:Math.Twice" "consumer_tests:Math.Zero" "consumer_tests:MathExtra.Negative")
     string(FIND "${last_output}" "${expected}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the consumer's CTest run has no test ${expected}:\n${last_output}")
     endif()
 endforeach()
+
+# CTest discovery: every case runs in exactly one test, whatever its name, in either mode; ctest -R
+# picks one case; properties and labels reach the tests; CTest's JUnit report shows a case's own failure.
+set(all_cases "Outer.Shallow" "Outer.Inner.Deep" "Outer.Inner.Deeper" "Outer.Inner.with spaces"
+    "Outer.Inner.semi\;colon" "Outer.Inner.[brackets]" "Outer.Inner.a*b?c:d-e\\f" "Outer.Inner.Größe"
+    "Outer.Fails" "OuterExtra.Shallow")
+function(expect_cases_once what)
+    # Test output in verbose CTest lines reads "<number>: Running: <display name>".
+    string(REGEX MATCHALL "Running: [^\r\n]*" ran "${last_output}")
+    list(TRANSFORM ran REPLACE "^Running: " "")
+    list(SORT ran)
+    set(expected ${ARGN})
+    list(SORT expected)
+    if(NOT ran STREQUAL expected)
+        message(FATAL_ERROR "${what} ran the cases\n  ${ran}\nnot each of these once:\n  ${expected}\n${last_output}")
+    endif()
+endfunction()
+run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -L discovery -V)
+expect_cases_once("ctest -L discovery (one test per case)" ${all_cases})
+run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -L suites -V)
+expect_cases_once("ctest -L suites (one test per suite)" ${all_cases})
+foreach(suite_test "suite_tests:Outer" "suite_tests:Outer.Inner" "suite_tests:OuterExtra")
+    string(FIND "${last_output}" "Test: ${suite_test} " found)
+    if(found EQUAL -1)
+        string(FIND "${last_output}" "${suite_test}" found)
+    endif()
+    if(found EQUAL -1)
+        message(FATAL_ERROR "ctest -L suites has no test ${suite_test}:\n${last_output}")
+    endif()
+endforeach()
+run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -R "^discovery_tests:Outer\\.Inner\\.with spaces$" -V)
+expect_cases_once("ctest -R on one case" "Outer.Inner.with spaces")
+run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -L discovery --show-only=json-v1)
+string(JSON first_test GET "${last_output}" tests 0)
+string(JSON properties GET "${first_test}" properties)
+if(NOT properties MATCHES "\"TIMEOUT\"[^}]*30" OR NOT properties MATCHES "discovery")
+    message(FATAL_ERROR "the discovered tests lack the TIMEOUT 30 and the label given:\n${properties}")
+endif()
+set(ENV{ZUV_DISCOVERY_FAIL} 1)
+execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -L discovery
+        --output-junit "${consumer_build}/ctest-junit.xml"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+unset(ENV{ZUV_DISCOVERY_FAIL})
+file(READ "${consumer_build}/ctest-junit.xml" ctest_junit)
+if(status EQUAL 0 OR NOT ctest_junit MATCHES "discovery_tests:Outer.Fails"
+        OR NOT ctest_junit MATCHES "fails on purpose for the CTest report")
+    message(FATAL_ERROR "ctest --output-junit does not show the failing case with its own failure text "
+        "(status ${status}):\n${ctest_junit}")
+endif()
 
 # The installed console finds its libraries through its own RPATH.
 set(ENV{LD_LIBRARY_PATH} "")

@@ -24,6 +24,8 @@ const std::vector<std::string> kPaths = {
     "Outer.Shallow",
     "Text.Upper",
     "Text.a?b",
+    "Text.axb",
+    "Odd.x-y:z*w\\v",
     "Unicode.Gr\xc3\xb6\xc3\x9f"
     "e",
 };
@@ -62,14 +64,19 @@ TEST(TestFilterTest, SelectsThePathsThatThePatternsMatch) {
          {"Outer.Inner.Deep", "Outer.Inner.Deeper", "Text.Upper",
           "Unicode.Gr\xc3\xb6\xc3\x9f"
           "e"}},
-        {"Text.a?b", {"Text.a?b"}},
+        {"Text.a?b", {"Text.a?b", "Text.axb"}},
+        // A backslash makes a wildcard or separator stand for itself.
+        {"Text.a\\?b", {"Text.a?b"}},
+        {"Odd.x\\-y\\:z\\*w\\\\v", {"Odd.x-y:z*w\\v"}},
+        {"Odd.*\\*w*", {"Odd.x-y:z*w\\v"}},
+        {"Text.*-Text.a\\?b", {"Text.Upper", "Text.axb"}},
         // Several patterns, in any order; a path matched twice is still one path.
         {"Text.Upper:Math.Add", {"Math.Add", "Text.Upper"}},
         {"Math.*:*.Add", {"Math.Add", "Math.AddLarge", "MathExtra.Add"}},
         // Negative patterns after '-'; without positive ones everything else.
         {"Math*-*Large", {"Math.Add", "MathExtra.Add"}},
-        {"*-Outer.*:Text.*:Unicode.*", {"Math.Add", "Math.AddLarge", "MathExtra.Add"}},
-        {"-Math*:Outer.*:Text.*",
+        {"*-Outer.*:Text.*:Unicode.*:Odd.*", {"Math.Add", "Math.AddLarge", "MathExtra.Add"}},
+        {"-Math*:Outer.*:Text.*:Odd.*",
          {"Unicode.Gr\xc3\xb6\xc3\x9f"
           "e"}},
         {"-", Paths(kPaths)},
