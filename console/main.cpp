@@ -48,6 +48,10 @@ void ReadLines(zuvconsole::ConsoleSession& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Test bodies print through the C library as well as through the console's own stream, which
+    // writes each line as it ends. Line-buffered, their lines keep their place among the console's
+    // also in a file or a pipe, where the C library would otherwise hold them until it exits.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     zuvconsole::Options options;
     const int parsed = zuvconsole::ParseOptions(argc, argv, options);
     if (parsed >= 0) {

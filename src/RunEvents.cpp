@@ -150,6 +150,10 @@ void RunEvents::CheckFailed(const CheckFailureEvent& event) {
     }
 }
 
+void RunEvents::TestBodyEnd(const UTF16String& testPath) {
+    Dispatch("OnTestBodyEnd", [&testPath](TestListener& listener) { listener.OnTestBodyEnd(testPath); });
+}
+
 void RunEvents::TestSkipped(const UTF16String& testPath, const UTF16String& reason) {
     Dispatch("OnTestSkipped",
              [&testPath, &reason](TestListener& listener) { listener.OnTestSkipped(testPath, reason); });
@@ -196,6 +200,7 @@ void TestListener::OnRunStart(const RunStartEvent& /*event*/) {}
 void TestListener::OnSuiteStart(const UTF16String& /*suitePath*/) {}
 void TestListener::OnTestStart(const UTF16String& /*testPath*/) {}
 void TestListener::OnCheckFailed(const CheckFailureEvent& /*event*/) {}
+void TestListener::OnTestBodyEnd(const UTF16String& /*testPath*/) {}
 void TestListener::OnTestSkipped(const UTF16String& /*testPath*/, const UTF16String& /*reason*/) {}
 void TestListener::OnTestEnd(const TestResult& /*result*/) {}
 void TestListener::OnSuiteEnd(const UTF16String& /*suitePath*/) {}

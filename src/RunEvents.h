@@ -36,6 +36,7 @@ public:
     static void SuiteStart(const UTF16String& suitePath);
     static void TestStart(const UTF16String& testPath);
     static void CheckFailed(const CheckFailureEvent& event);
+    static void TestBodyEnd(const UTF16String& testPath);
     static void TestSkipped(const UTF16String& testPath, const UTF16String& reason);
     // The listeners hear the result; then the driver's keeper takes it over.
     static void TestEnd(TestResult&& result);

@@ -195,6 +195,10 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
                 skipReason = skip.reason;
             }
         }
+        if (events) {
+            // The listeners' own checks of the test count as its checks.
+            internal::RunEvents::TestBodyEnd(testPath);
+        }
         if (internal::RunningTest::HasFailures()) {
             collectedOnly = true;
             outcome = TestOutcome::kFailed;

@@ -64,6 +64,9 @@ struct RunEndEvent {
 //   OnSuiteStart   before the first selected test of a suite (outermost suite first);
 //   OnTestStart    after the test's "Running:" line, before its body;
 //   OnCheckFailed  when a check fails, on the thread that made the check;
+//   OnTestBodyEnd  when the body has returned (or skipped itself), before the test's outcome is
+//                  decided: non-fatal checks made here (ZUV_CHECK...) count for the test, which makes
+//                  checks around every test (a leak check) a listener;
 //   OnTestSkipped  when the body skips itself (ZUV_SKIP);
 //   OnTestEnd      after the body, before the test's record is printed;
 //   OnSuiteEnd     when the walk leaves a suite that had an OnSuiteStart;
@@ -83,6 +86,7 @@ public:
     virtual void OnSuiteStart(const UTF16String& suitePath);
     virtual void OnTestStart(const UTF16String& testPath);
     virtual void OnCheckFailed(const CheckFailureEvent& event);
+    virtual void OnTestBodyEnd(const UTF16String& testPath);
     virtual void OnTestSkipped(const UTF16String& testPath, const UTF16String& reason);
     // The result's traceText holds what the body wrote to the trace stream.
     virtual void OnTestEnd(const TestResult& result);
