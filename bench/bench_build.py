@@ -80,11 +80,11 @@ def build_ours(source, build, jobs):
     subprocess.run(["ninja", "-C", build, "-j", str(jobs)] + OUR_TARGETS, check=True, stdout=subprocess.DEVNULL)
 
 
-def build_workload(folder, framework, sizes, suites_per_file, source, build, jobs):
+def build_workload(folder, framework, sizes, source, build, jobs):
     """Writes (when changed) and builds one framework's workload folder, one binary per size."""
     subprocess.run([sys.executable, os.path.join(HERE, "generate_workloads.py"), "--out", folder, "--framework",
-                    framework, "--sizes", ",".join(str(size) for size in sizes), "--suites-per-file",
-                    str(suites_per_file), "--zuv-root", source, "--zuv-build", build, "--cxx", CXX], check=True)
+                    framework, "--sizes", ",".join(str(size) for size in sizes), "--zuv-root", source,
+                    "--zuv-build", build, "--cxx", CXX], check=True)
     started = time.time()
     result = subprocess.run(["ninja", "-C", folder, "-j", str(jobs)], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)

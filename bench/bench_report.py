@@ -148,9 +148,9 @@ class Report:
     def million_lines(self):
         lines = []
         for workload in WORKLOADS:
-            huge = self.series("zuv-wide", workload, "wall-file", HUGE)
-            large = self.series("zuv-wide", workload, "wall-file", LARGE)
-            rss = ratios(self.series("zuv-wide", workload, "rss", HUGE), self.series("zuv-wide", workload, "rss", LARGE))
+            huge = self.series("zuv", workload, "wall-file", HUGE)
+            large = self.series("zuv", workload, "wall-file", LARGE)
+            rss = ratios(self.series("zuv", workload, "rss", HUGE), self.series("zuv", workload, "rss", LARGE))
             lines.append("- {}: t(1M) {} ms; t(1M)/t(100k) = {}; RSS(1M)/RSS(100k) = {}".format(
                 NAMES[workload], spread(huge, digits=0, scale=1e3), spread(ratios(huge, large)), spread(rss)))
         return lines
@@ -178,8 +178,8 @@ class Report:
                                          len(bench.compile[self.frameworks[0]]), args.once_reps), ""]
         out += self.build_table()
         if args.million and self.has_ours:
-            out += ["", "zuvunittesting, 1,000,000 tests in one process ({} repetitions; the 100k here is built "
-                    "like the 1M, 1,000 tests to a file):".format(args.reps)] + self.million_lines()
+            out += ["", "zuvunittesting, 1,000,000 tests in one process, output to a file ({} repetitions; each "
+                    "ratio against the 100k run of the same repetition):".format(args.reps)] + self.million_lines()
         if bench.instance:
             out += [""] + self.instance_lines()
         out += ["", "Total time of this run: {:.1f} min".format(bench.elapsed / 60)]

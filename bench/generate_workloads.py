@@ -5,8 +5,7 @@ Each workload has N trivial test cases in suites of 100, one test function per c
 way a user of the framework would. Every body makes one integer equality check against Value() from
 values.cpp, a separate source file, so the compiler cannot fold the check away. Value() gets every
 tenth check wrong when the environment variable ZUV_BENCH_FAIL is set to 1, so one binary serves
-both the passing and the 10%-failing workload. One source file per suite keeps the builds parallel
-(--suites-per-file puts several suites in a file, for the largest workload).
+both the passing and the 10%-failing workload. One source file per suite keeps the builds parallel.
 
 One folder serves several sizes: the sources are written for the largest, and the binary of each
 size links the first files of the same objects (module-N.so for ours, tests-N for the peers). Every
@@ -16,7 +15,7 @@ package, doctest's and Catch2's implementation from their main translation units
 holds the exact compile commands of the first suite file and of the framework's own sources, for
 timing them alone.
 
-    generate_workloads.py --out DIR --framework zuv --sizes 1000,10000,100000 [--suites-per-file K]
+    generate_workloads.py --out DIR --framework zuv --sizes 1000,10000,100000
                           [--zuv-root SRC --zuv-build BUILD] [--cxx g++]
 """
 
@@ -84,15 +83,13 @@ def write_if_changed(path, text):
         out.write(text)
 
 
-def suite_source(spec, suite_numbers):
-    parts = [spec["prelude"]]
-    for suite_number in suite_numbers:
-        suite = "Suite{:05d}".format(suite_number)
-        first = suite_number * SUITE_SIZE + 1
-        parts.append(spec["open"].format(suite=suite))
-        for index in range(first, first + SUITE_SIZE):
-            parts.append(spec["case"].format(suite=suite, test="Test{:07d}".format(index), index=index))
-        parts.append(spec["close"])
+def suite_source(spec, suite_number):
+    suite = "Suite{:05d}".format(suite_number)
+    first = suite_number * SUITE_SIZE + 1
+    parts = [spec["prelude"], spec["open"].format(suite=suite)]
+    for index in range(first, first + SUITE_SIZE):
+        parts.append(spec["case"].format(suite=suite, test="Test{:07d}".format(index), index=index))
+    parts.append(spec["close"])
     return "".join(parts)
 
 
@@ -153,10 +150,9 @@ def ninja_file(framework, suite_files, sizes, args):
         suite_objects.append(object_name(source))
         lines.append("build {}: cxx {}".format(suite_objects[-1], source))
     targets = []
-    tests_per_file = SUITE_SIZE * args.suites_per_file
     for size in sizes:
         targets.append(binary_name(framework, size))
-        objects = shared + suite_objects[:size // tests_per_file]
+        objects = shared + suite_objects[:size // SUITE_SIZE]
         lines.append("build {}: link {}".format(targets[-1], " ".join(objects)))
     lines.append("default " + " ".join(targets))
     return "\n".join(lines) + "\n"
@@ -180,7 +176,6 @@ def main():
     parser.add_argument("--out", required=True, help="folder of the workload (created)")
     parser.add_argument("--framework", required=True, choices=sorted(FRAMEWORKS))
     parser.add_argument("--sizes", required=True, help="comma-separated numbers of test cases, one binary each")
-    parser.add_argument("--suites-per-file", type=int, default=1, help="suites of 100 tests in one source file")
     parser.add_argument("--zuv-root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--zuv-build", default="", help="build folder of zuvunittesting (for the module)")
     parser.add_argument("--cxx", default="g++")
@@ -189,10 +184,8 @@ def main():
         sizes = sorted({int(size) for size in args.sizes.split(",")})
     except ValueError:
         sys.exit("--sizes takes numbers separated by commas, not '{}'".format(args.sizes))
-    tests_per_file = SUITE_SIZE * args.suites_per_file
-    if args.suites_per_file <= 0 or not sizes or any(size <= 0 or size % tests_per_file for size in sizes):
-        sys.exit("every size must be a positive multiple of {} (suites of {} times --suites-per-file)".format(
-            tests_per_file, SUITE_SIZE))
+    if not sizes or any(size <= 0 or size % SUITE_SIZE for size in sizes):
+        sys.exit("every size must be a positive multiple of {}".format(SUITE_SIZE))
     if args.framework == "zuv" and not args.zuv_build:
         sys.exit("--zuv-build is needed for a zuvunittesting module")
 
@@ -203,11 +196,9 @@ def main():
     if spec["main"] is not None:
         write_if_changed(os.path.join(out, "src", "main.cpp"), spec["main"])
     suite_files = []
-    suites = sizes[-1] // SUITE_SIZE
-    for first_suite in range(0, suites, args.suites_per_file):
-        name = "src/suite{:05d}.cpp".format(first_suite)
-        write_if_changed(os.path.join(out, name),
-                         suite_source(spec, range(first_suite, first_suite + args.suites_per_file)))
+    for suite_number in range(sizes[-1] // SUITE_SIZE):
+        name = "src/suite{:05d}.cpp".format(suite_number)
+        write_if_changed(os.path.join(out, name), suite_source(spec, suite_number))
         suite_files.append(name)
     write_if_changed(os.path.join(out, "build.ninja"), ninja_file(args.framework, suite_files, sizes, args))
     write_if_changed(os.path.join(out, "compile.json"),

@@ -17,7 +17,7 @@ every ratio of ours to a peer pair by pair:
     makes them, and each framework's time per test above it;
   - build: one 100-test file compiled, each repetition; the framework's own sources (--once-reps);
     stripped binary bytes per test, (10k - 1k) / 9,000;
-  - with --million, ours also runs and lists 1,000,000 tests, against 100,000 built the same way.
+  - with --million, ours also runs and lists 1,000,000 tests (against its 100,000 of the same repetition).
 Counts, side by side on the build processors (--count-reps runs each): instructions (callgrind),
 heap (massif peak of useful plus allocator bytes), output bytes and write calls (strace), all
 (10k - 1k) / 9,000. Last, TestDriver::Instance against a plain acquire load (Google Benchmark).
@@ -41,7 +41,6 @@ from bench_report import HUGE, LARGE, MEDIUM, SMALL, WORKLOADS, Report
 
 FRAMEWORKS = ["zuv", "gtest", "doctest", "catch2"]
 FLOOR = "floor"
-WIDE = "zuv-wide"  # ours at 100k and 1M, ten suites to a source file
 WORKLOAD_MODES = {"pass": (False, False), "fail": (True, False), "list": (False, True)}
 log = bench_build.log
 
@@ -77,7 +76,7 @@ class Bench:
     def command(self, name, tests, listing):
         if name == FLOOR:
             return [self.floor, str(tests), "list" if listing else "run"]
-        if name in ("zuv", WIDE):
+        if name == "zuv":
             module = os.path.join(self.folder(name), "module-{}.so".format(tests))
             return [self.console, "-c", "test.list" if listing else "test.run", module]
         binary = os.path.join(self.folder(name), "tests-{}".format(tests))
@@ -96,11 +95,8 @@ class Bench:
         sha, subject = bench_build.snapshot(self.args.commit, self.source)
         bench_build.build_ours(self.source, self.build, self.jobs)
         for framework in self.args.frameworks:
-            bench_build.build_workload(self.folder(framework), framework, [SMALL, MEDIUM, LARGE], 1, self.source,
-                                       self.build, self.jobs)
-        if self.args.million and "zuv" in self.args.frameworks:
-            bench_build.build_workload(self.folder(WIDE), "zuv", [LARGE, HUGE], 10, self.source, self.build,
-                                       self.jobs)
+            sizes = [SMALL, MEDIUM, LARGE] + ([HUGE] if self.args.million and framework == "zuv" else [])
+            bench_build.build_workload(self.folder(framework), framework, sizes, self.source, self.build, self.jobs)
         self.launcher = bench_measure.Launcher(os.path.join(self.build, "bench", "zuv_bench_launch"), self.args.cpu)
         launched, gnu = bench_measure.check_rss_method(self.launcher)
         self.header = [
@@ -132,9 +128,8 @@ class Bench:
         if self.args.million and "zuv" in self.args.frameworks:
             for workload in WORKLOADS:
                 failing, listing = WORKLOAD_MODES[workload]
-                for tests in (LARGE, HUGE):
-                    self.record((WIDE, workload, tests),
-                                self.launcher.run_to(self.command(WIDE, tests, listing), failing, out_file))
+                self.record(("zuv", workload, HUGE),
+                            self.launcher.run_to(self.command("zuv", HUGE, listing), failing, out_file))
 
     def time_compiles(self, rep):
         for framework in rotated(self.args.frameworks, rep):
