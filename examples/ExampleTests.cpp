@@ -3,25 +3,18 @@
 #include <string>
 #include <vector>
 
-#include <zuvunittesting/zuvunittesting.h>
+#include <zuvunittesting/TestContext.h>
+#include <zuvunittesting/Testing.h>
 
 namespace {
-
-using zuvcore::utility::AsciiToUTF16;
-using zuvunittesting::TestCaseBase;
-using zuvunittesting::TestContext;
-using zuvunittesting::TestFunction;
-using zuvunittesting::TestSuite;
-
-zuvcore::UTF16String Name(const char* text) {
-    return AsciiToUTF16(text, std::char_traits<char>::length(text));
-}
-
-// --- Test functions in suites declared with ZUV_TEST -------------------------------------------
 
 int Add(int a, int b) {
     return a + b;
 }
+
+}  // namespace
+
+// --- Test functions, grouped into suites by name -----------------------------------------------
 
 ZUV_TEST(Arithmetic, Addition) {
     ZUV_CHECK_EQUAL(Add(2, 2), 4);
@@ -29,72 +22,97 @@ ZUV_TEST(Arithmetic, Addition) {
 }
 
 ZUV_TEST(Arithmetic, Overflow) {
-    // A check that fails on purpose, to show how a failure is reported.
-    ZUV_CHECK_EQUAL(Add(2, 2), 5);
+    // Checks that fail on purpose, to show how failures are reported: both are recorded, and the
+    // test fails once.
+    ZUV_CHECK_EQUAL(Add(2, 2), 5) << "on purpose";
+    ZUV_CHECK_LT(Add(1, 1), 2);
 }
 
-ZUV_TEST(Text, Concatenation) {
-    std::string text = "zuv";
-    text += "unittesting";
-    ZUV_CHECK_EQUAL(text, std::string("zuvunittesting"));
-}
-
-// --- A test case with state of its own, in a suite built by a factory --------------------------
-
-// Pushes and pops a stack a given number of times; the count is part of the case.
-class StackCase : public TestCaseBase {
-public:
-    StackCase(const char* name, int depth) : TestCaseBase(Name(name)), depth_(depth) {}
-
-    void RunTest(TestContext& context) override {
-        std::vector<int> stack;
-        for (int i = 0; i < depth_; ++i) {
-            stack.push_back(i);
-        }
-        ZUV_CHECK_EQUAL(static_cast<int>(stack.size()), depth_);
-        // A body may write to the run's stream; its text appears before the test's record.
-        context.TraceOut() << "    pushed " << depth_ << " values" << zuvunittesting::LineEnd;
-        while (!stack.empty()) {
-            stack.pop_back();
-        }
-        ZUV_CHECK(stack.empty());
-    }
-
-private:
-    int depth_;
+// One body over a table: each row is a test of its own (Arithmetic.Sums.zero, ...).
+namespace {
+struct Sum {
+    const char* name;
+    int a;
+    int b;
+    int sum;
 };
+const Sum kSums[] = {{"zero", 0, 0, 0}, {"negative", -2, -3, -5}, {"mixed", -2, 3, 1}};
+}  // namespace
 
-void ParseNumber() {
+ZUV_TEST_ROWS(Arithmetic, Sums, kSums, row) {
+    ZUV_CHECK_EQUAL(Add(row.a, row.b), row.sum);
+}
+
+// --- A fixture: a fresh object for every run, with its set-up and tear-down --------------------
+
+namespace {
+class Stack {
+protected:
+    void SetUp() { values.assign({1, 2, 3}); }
+    std::vector<int> values;
+};
+}  // namespace
+
+ZUV_TEST_F(Stack, PopsTheTop) {
+    values.pop_back();
+    ZUV_REQUIRE_EQUAL(values.size(), 2u);
+    ZUV_CHECK_EQUAL(values.back(), 2);
+}
+
+// A test in a nested suite, and one that writes to the run's stream through its context.
+ZUV_TEST_IN(Containers.Vector, Grows) {
+    std::vector<int> values(10000, 7);
+    ZUV_CHECK_EQUAL(values.size(), 10000u);
+    ZUV_CHECK_THROWS_AS(values.at(10000), std::out_of_range);
+}
+
+ZUV_TEST_CONTEXT(Containers, ParseNumber, context) {
     std::size_t used = 0;
     ZUV_CHECK_EQUAL(std::stoi("42", &used), 42);
-    ZUV_CHECK_EQUAL(used, std::size_t{2});
+    ZUV_CHECK_EQUAL(used, 2u);
+    // A body may write to the run's stream; its text appears before the test's record.
+    context.TraceOut() << zuvunittesting::Utf8("    parsed \"42\" \xE2\x9C\x93") << zuvunittesting::LineEnd;
 }
+
+// A standard exception that escapes a body fails that test, naming its type and what(); the run goes on.
+ZUV_TEST(Containers, ParseWord) {
+    ZUV_CHECK_EQUAL(std::stoi("word"), 0);
+}
+
+// One body over a list of types: Text.StartsEmpty.std::string, Text.StartsEmpty.std::u16string.
+ZUV_TEST_TYPES(Text, StartsEmpty, T, std::string, std::u16string) {
+    ZUV_CHECK(T().empty());
+}
+
+ZUV_TEST(Text, Größe) {
+    const std::string text =
+        "Gr\xC3\xB6\xC3\x9F"
+        "e";
+    ZUV_CHECK_EQUAL(text.size(), 7u) << "bytes of UTF-8";
+}
+
+ZUV_TEST(Text, Skipped) {
+    ZUV_SKIP("the example has no network");
+}
+
+// --- Without the macros: a suite built by a factory, registered by name ------------------------
+
+namespace {
 
 void MissingResource() {
     // An error that makes every further test pointless: the run stops here.
     throw zuvunittesting::TestError();
 }
 
-// Builds a suite with nested suites by hand.
-zuvunittesting::Test* CreateContainers() {
-    auto* containers = new TestSuite("Containers");
-    auto* stack = new TestSuite("Stack");
-    stack->AddTest(new StackCase("Shallow", 3));
-    stack->AddTest(new StackCase("Deep", 10000));
-    containers->AddTest(stack);
-    containers->AddTest(new TestFunction(Name("ParseNumber"), &ParseNumber));
-    return containers;
-}
-
 // Runs last (registered names are installed in order): it stops the run.
 zuvunittesting::Test* CreateZFinal() {
-    auto* suite = new TestSuite("ZFinal");
-    suite->AddTest(new TestFunction(Name("MissingResource"), &MissingResource));
-    suite->AddTest(new TestFunction(Name("NeverRuns"), [] {}));
+    auto* suite = new zuvunittesting::TestSuite("ZFinal");
+    suite->AddTest(
+        new zuvunittesting::TestFunction(zuvcore::utility::AsciiToUTF16("MissingResource", 15), &MissingResource));
+    suite->AddTest(new zuvunittesting::TestFunction(zuvcore::utility::AsciiToUTF16("NeverRuns", 9), [] {}));
     return suite;
 }
 
 }  // namespace
 
-ZUV_REGISTER_TEST("Containers", &CreateContainers);
 ZUV_REGISTER_TEST("ZFinal", &CreateZFinal);

@@ -100,10 +100,36 @@ void NotifyCheckFailed(const Site& site, const UTF16String& line, bool fatal) {
     internal::RunEvents::CheckFailed(event);
 }
 
+// "std::vector<int, std::allocator<int> >" becomes "std::vector<int>": the allocator argument that
+// everybody leaves out.
+void DropDefaultAllocators(std::string& name) {
+    static const std::string kAllocator = ", std::allocator<";
+    for (std::size_t at = name.find(kAllocator); at != std::string::npos; at = name.find(kAllocator, at)) {
+        std::size_t end = at + kAllocator.size();
+        for (int depth = 1; end < name.size() && depth > 0; ++end) {
+            depth += name[end] == '<' ? 1 : (name[end] == '>' ? -1 : 0);
+        }
+        // end is just past the allocator's closing '>'; the enclosing list must close right after it.
+        if (name.compare(end, 2, " >") == 0) {
+            name.erase(at, end + 1 - at);
+        } else if (name.compare(end, 1, ">") == 0) {
+            name.erase(at, end - at);
+        } else {
+            at = end;
+        }
+    }
+}
+
 }  // namespace
 
 UTF16String EscapedExceptionLine(const char* file, long line) {
     return ComposeLine("exception escaped the test: " + DescribeCurrentException(), Site{file, line, ""}, "");
+}
+
+Outcome::Outcome(std::string&& description) : description_(new std::string(std::move(description))) {}
+
+void Outcome::Release(std::string* description) noexcept {
+    delete description;
 }
 
 void RecordFailure(const Outcome& outcome, const Site& site, const Message& message) {
@@ -183,6 +209,9 @@ std::string TypeName(const std::type_info& type) {
                "zuvcore::utility::SmallBlockAllocator::STLAllocator<char16_t> >",
                "zuvcore::UTF16String");
     ReplaceAll(name, "std::__cxx11::", "std::");
+    ReplaceAll(name, "std::basic_string<char16_t, std::char_traits<char16_t>, std::allocator<char16_t> >",
+               "std::u16string");
+    DropDefaultAllocators(name);
     return name;
 }
 

@@ -178,6 +178,38 @@ void RemoveCases(const CaseGroup& group) noexcept {
     }
 }
 
+void PrepareFileCases() {
+    internal::GetCases();
+    TestRegistry::PrepareRegistry();
+}
+
+bool AddFileCase(FileCases& cases, const CaseSpec& spec) {
+    if (cases.groups == nullptr) {
+        cases.groups = new std::vector<CaseGroup>();
+    }
+    auto& groups = *static_cast<std::vector<CaseGroup>*>(cases.groups);
+    groups.emplace_back(CaseGroup{nullptr, 0, 0});
+    try {
+        groups.back() = AddCases(&spec, 1);
+    } catch (...) {
+        groups.pop_back();
+        throw;
+    }
+    return true;
+}
+
+void RemoveFileCases(FileCases& cases) noexcept {
+    auto* groups = static_cast<std::vector<CaseGroup>*>(cases.groups);
+    if (groups == nullptr) {
+        return;
+    }
+    for (auto group = groups->rbegin(); group != groups->rend(); ++group) {
+        RemoveCases(*group);
+    }
+    delete groups;
+    cases.groups = nullptr;
+}
+
 std::string IndexName(std::size_t index, std::size_t count) {
     std::string name = std::to_string(index);
     const std::size_t width = std::to_string(count == 0 ? 0 : count - 1).size();

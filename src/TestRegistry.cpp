@@ -78,6 +78,10 @@ void UnregisterTest(const UTF16String& name, TestFactory factory) noexcept {
     }
 }
 
+void PrepareRegistry() {
+    GetRegistry();
+}
+
 const UTF16String* InstallingName() noexcept {
     return installingName;
 }

@@ -11,6 +11,9 @@ namespace TestRegistry {
 // The driver calls it when it destroys the tree that owned them.
 void ForgetInstalledTests() noexcept;
 
+// Creates the registry if it does not exist yet, so that it outlives the objects constructed after.
+void PrepareRegistry();
+
 // The name of the entry whose factory InstallRegisteredTests is calling, or null outside such a
 // call: one factory registered under many names learns which test to build.
 const UTF16String* InstallingName() noexcept;

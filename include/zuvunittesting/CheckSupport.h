@@ -26,10 +26,14 @@ struct Site {
 class Outcome {
 public:
     Outcome() noexcept = default;
-    explicit Outcome(std::string&& description) : description_(new std::string(std::move(description))) {}
+    ZUVUNITTESTING_API explicit Outcome(std::string&& description);
     Outcome(Outcome&& other) noexcept : description_(other.description_) { other.description_ = nullptr; }
     Outcome& operator=(Outcome&&) = delete;
-    ~Outcome() { delete description_; }
+    ~Outcome() {
+        if (description_ != nullptr) {
+            Release(description_);
+        }
+    }
 
     // True when the check passed.
     explicit operator bool() const noexcept { return description_ == nullptr; }
@@ -37,6 +41,8 @@ public:
     const std::string& Description() const { return *description_; }
 
 private:
+    ZUVUNITTESTING_API static void Release(std::string* description) noexcept;
+
     std::string* description_ = nullptr;
 };
 
@@ -143,12 +149,13 @@ ZUVUNITTESTING_COMPARISON_(Greater, >, <=)
 ZUVUNITTESTING_COMPARISON_(GreaterEqual, >=, <)
 #undef ZUVUNITTESTING_COMPARISON_
 
-// Evaluates one comparison of two operands that were evaluated once, by the macro's call.
+// The failure path of the checks, kept out of the test bodies: one instance per combination of
+// types, compiled once for all the checks that share it.
+#define ZUVUNITTESTING_COLD_ __attribute__((noinline, cold))
+
 template <class Comparison, class A, class B>
-Outcome Compare(const A& left, const B& right, const char* leftText, const char* rightText) {
-    if (Comparison::Holds(left, right)) {
-        return Outcome();
-    }
+ZUVUNITTESTING_COLD_ Outcome ComparisonFailed(const A& left, const B& right, const char* leftText,
+                                              const char* rightText) {
     std::string leftValue = ValueText(left);
     std::string rightValue = ValueText(right);
     if (leftValue == rightValue) {
@@ -160,6 +167,22 @@ Outcome Compare(const A& left, const B& right, const char* leftText, const char*
     return FailedComparison(leftText, Comparison::kText, rightText, leftValue, Comparison::kNegated, rightValue);
 }
 
+// Evaluates one comparison of two operands that were evaluated once, by the macro's call.
+template <class Comparison, class A, class B>
+Outcome Compare(const A& left, const B& right, const char* leftText, const char* rightText) {
+    if (Comparison::Holds(left, right)) {
+        return Outcome();
+    }
+    return ComparisonFailed<Comparison>(left, right, leftText, rightText);
+}
+
+template <class A, class B, class D, class T>
+ZUVUNITTESTING_COLD_ Outcome NearFailed(const A& left, const B& right, const D& difference, const T& tolerance,
+                                        const char* leftText, const char* rightText, const char* toleranceText) {
+    return FailedNear(leftText, rightText, toleranceText, ValueText(left), ValueText(right), ValueText(difference),
+                      ValueText(tolerance));
+}
+
 // |left - right| <= tolerance; fails for NaN.
 template <class A, class B, class T>
 Outcome Near(const A& left, const B& right, const T& tolerance, const char* leftText, const char* rightText,
@@ -168,8 +191,7 @@ Outcome Near(const A& left, const B& right, const T& tolerance, const char* left
     if (difference <= tolerance) {
         return Outcome();
     }
-    return FailedNear(leftText, rightText, toleranceText, ValueText(left), ValueText(right), ValueText(difference),
-                      ValueText(tolerance));
+    return NearFailed(left, right, difference, tolerance, leftText, rightText, toleranceText);
 }
 
 template <class Body>

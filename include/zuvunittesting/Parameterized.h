@@ -74,7 +74,7 @@ public:
         }
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             specs.push_back(CaseSpec{suitePath, names_[i].c_str(), &CallRow<Row>,
-                                     CaseTarget{reinterpret_cast<void (*)()>(body), &rows_[i]}, file, line});
+                                     CaseTarget{reinterpret_cast<void (*)()>(body), nullptr, &rows_[i]}, file, line});
         }
         Register(specs);
     }
@@ -100,8 +100,8 @@ public:
             void (*bodies[])() = {&Body<Types>::Run...};
             std::vector<CaseSpec> specs;
             for (std::size_t i = 0; i < sizeof...(Types); ++i) {
-                specs.push_back(
-                    CaseSpec{suitePath, names_[i].c_str(), &CallFunction, CaseTarget{bodies[i], nullptr}, file, line});
+                specs.push_back(CaseSpec{suitePath, names_[i].c_str(), &CallFunction,
+                                         CaseTarget{bodies[i], nullptr, nullptr}, file, line});
             }
             Register(specs);
         }

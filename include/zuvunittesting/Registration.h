@@ -37,9 +37,11 @@ private:
     TestFactory factory_;
 };
 
-// What a registered case runs: a function and the data that its invoker gives meaning to.
+// What a registered case runs: a function, or one that takes the context, and the data that its
+// invoker gives meaning to.
 struct CaseTarget {
     void (*function)();
+    void (*contextFunction)(TestContext&);
     const void* data;
 };
 using Invoker = void (*)(const CaseTarget& target, TestContext& context);
@@ -81,21 +83,54 @@ private:
     CaseGroup group_;
 };
 
+class FileCases;
+
+// Registers one case for the file; returns true, for a static initialiser. A single call per case
+// keeps a source file of thousands of tests cheap to compile.
+ZUVUNITTESTING_API bool AddFileCase(FileCases& cases, const CaseSpec& spec);
+// Takes back every case registered for the file.
+ZUVUNITTESTING_API void RemoveFileCases(FileCases& cases) noexcept;
+// Creates the library's lists of cases and of registered tests if they do not exist yet, so that they
+// outlive every FileCases object constructed after this call.
+ZUVUNITTESTING_API void PrepareFileCases();
+
+// The cases that one source file registers, taken back together when its module is unloaded. One
+// object per source file (fileCases below), constructed before the file's cases.
+class FileCases {
+public:
+    FileCases() { PrepareFileCases(); }
+    FileCases(const FileCases&) = delete;
+    FileCases& operator=(const FileCases&) = delete;
+    ~FileCases() { RemoveFileCases(*this); }
+
+    // The library's list of this file's groups; null until the first case.
+    void* groups = nullptr;
+};
+
+// Internal linkage: one per source file.
+static FileCases fileCases;
+
 inline void CallFunction(const CaseTarget& target, TestContext&) {
     target.function();
 }
 
 inline void CallWithContext(const CaseTarget& target, TestContext& context) {
-    reinterpret_cast<void (*)(TestContext&)>(target.function)(context);
+    target.contextFunction(context);
 }
 
 }  // namespace registration
 }  // namespace zuvunittesting
 
-#define ZUVUNITTESTING_REGISTER_CASE_(suitePath, caseName, invoker, function, data)                       \
-    [[maybe_unused]] static const ::zuvunittesting::registration::CaseRegistration ZUVUNITTESTING_CONCAT( \
-        zuvCase_, __COUNTER__)(::zuvunittesting::registration::CaseSpec{                                  \
-        (suitePath), (caseName), (invoker), {(function), (data)}, __FILE__, __LINE__})
+// A case's spec is a constant of its own, so that the static initialiser only passes its address:
+// thousands of cases in one file then compile in linear time.
+#define ZUVUNITTESTING_REGISTER_CASE_(suitePath, caseName, invoker, function, contextFunction)                   \
+    ZUVUNITTESTING_REGISTER_CASE_AS_(ZUVUNITTESTING_CONCAT(zuvCase_, __COUNTER__), suitePath, caseName, invoker, \
+                                     function, contextFunction)
+#define ZUVUNITTESTING_REGISTER_CASE_AS_(id, suitePath, caseName, invoker, function, contextFunction)      \
+    static constexpr ::zuvunittesting::registration::CaseSpec ZUVUNITTESTING_CONCAT(id, Spec_){            \
+        (suitePath), (caseName), (invoker), {(function), (contextFunction), nullptr}, __FILE__, __LINE__}; \
+    [[maybe_unused]] static const bool id = ::zuvunittesting::registration::AddFileCase(                   \
+        ::zuvunittesting::registration::fileCases, ZUVUNITTESTING_CONCAT(id, Spec_))
 
 // Defines a test function TestName in the suite SuiteName directly under the root:
 //     ZUV_TEST(Math, Add) { ZUV_CHECK_EQUAL(1 + 1, 2); }
@@ -117,10 +152,10 @@ inline void CallWithContext(const CaseTarget& target, TestContext& context) {
 // A test function that receives the running TestContext under the name given as the third argument
 // (its trace stream, Stop): ZUV_TEST_CONTEXT(Log, Writes, context) { context.TraceOut() << ...; }
 // Using the context's members needs <zuvunittesting/TestContext.h>.
-#define ZUV_TEST_CONTEXT(SuiteName, TestName, context)                                                       \
-    static void ZuvTest_##SuiteName##_##TestName(::zuvunittesting::TestContext&);                            \
-    ZUVUNITTESTING_REGISTER_CASE_(#SuiteName, #TestName, &::zuvunittesting::registration::CallWithContext,   \
-                                  reinterpret_cast<void (*)()>(&ZuvTest_##SuiteName##_##TestName), nullptr); \
+#define ZUV_TEST_CONTEXT(SuiteName, TestName, context)                                                              \
+    static void ZuvTest_##SuiteName##_##TestName(::zuvunittesting::TestContext&);                                   \
+    ZUVUNITTESTING_REGISTER_CASE_(#SuiteName, #TestName, &::zuvunittesting::registration::CallWithContext, nullptr, \
+                                  &ZuvTest_##SuiteName##_##TestName);                                               \
     static void ZuvTest_##SuiteName##_##TestName([[maybe_unused]] ::zuvunittesting::TestContext& context)
 
 // Registers factory (a function returning a new Test*) under name (a string literal, UTF-8) when the

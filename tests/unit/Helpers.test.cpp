@@ -109,7 +109,7 @@ TEST_F(HelpersInstalled, NestedSuitesTypedAndRowCasesListUnderTheirPaths) {
               "HNamed.Rows.1\r\nHNamed.Rows.three\r\n\r\n");
     EXPECT_EQ(ListPath("HTyped."),
               "HTyped.Empty.int\r\n"
-              "HTyped.Empty.std::string\r\nHTyped.Empty.std::vector<int, std::allocator<int> >\r\n\r\n");
+              "HTyped.Empty.std::string\r\nHTyped.Empty.std::vector<int>\r\n\r\n");
     // Indices are padded to one width, so that the path of one row selects that row alone.
     const std::string squares = ListPath("HSquares.Of.01");
     EXPECT_EQ(squares.substr(squares.find("HSquares.Of.")), "HSquares.Of.01\r\n\r\n");
@@ -157,10 +157,11 @@ void Nothing() {}
 
 TEST(SharedSuites, CasesRegisteredApartJoinOneSuiteAndLeaveWithTheirOwnRegistration) {
     using zuvunittesting::registration::CaseSpec;
-    const CaseSpec first{"HShared",           "FromA", &zuvunittesting::registration::CallFunction,
-                         {&Nothing, nullptr}, "A.cpp", 1};
-    const CaseSpec second{"HShared.Inner",     "FromB", &zuvunittesting::registration::CallFunction,
-                          {&Nothing, nullptr}, "B.cpp", 2};
+    const CaseSpec first{"HShared", "FromA", &zuvunittesting::registration::CallFunction, {&Nothing, nullptr, nullptr},
+                         "A.cpp",   1};
+    const CaseSpec second{
+        "HShared.Inner", "FromB", &zuvunittesting::registration::CallFunction, {&Nothing, nullptr, nullptr},
+        "B.cpp",         2};
     auto* a = new zuvunittesting::registration::CaseRegistration(first);
     auto* b = new zuvunittesting::registration::CaseRegistration(second);
     zuvunittesting::TestRegistry::InstallRegisteredTests();
