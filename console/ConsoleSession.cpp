@@ -52,10 +52,9 @@ void ConsoleSession::OnRunStart(const zuvunittesting::RunStartEvent& event) {
 }
 
 void ConsoleSession::OnTestEnd(const zuvunittesting::TestResult& result) {
-    // The body's own prints wait in the C library's buffers when standard output is not a terminal;
-    // they go out now, before the record, where the body wrote them.
+    // A line that the body began but did not end waits in the C library's buffer (standard output is
+    // line-buffered, standard error not buffered); it goes out now, before the record.
     std::fflush(stdout);
-    std::fflush(stderr);
     if (failFast_ && result.outcome != zuvunittesting::TestOutcome::kPassed &&
         result.outcome != zuvunittesting::TestOutcome::kSkipped) {
         StopRun();

@@ -10,6 +10,8 @@ void LastRunKeeper::OnRunStart(const RunStartEvent& event) {
     current_ = RunResults();
     current_.selection = event.selection;
     current_.startTime = event.startTime;
+    // Known when a listener wants it counted; else the results grow as the tests end.
+    current_.tests.reserve(event.selectedTests);
     running_ = true;
 }
 

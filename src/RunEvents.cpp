@@ -22,6 +22,8 @@ struct Listeners {
     std::vector<TestListener*> entries;
     LastRunKeeper* driverListener = nullptr;
     int dispatching = 0;
+    // Whether a listener was removed during the events under way, leaving a null entry.
+    bool removedDuringDispatch = false;
     // Guards entries against a check failing on another thread while the run's thread changes them.
     std::mutex mutex;
     std::atomic<TestContext*> running{nullptr};
@@ -74,8 +76,9 @@ void Dispatch(const char* event, Call&& call) {
             CallProtected(event, listener, call);
         }
     }
-    if (--listeners.dispatching == 0) {
+    if (--listeners.dispatching == 0 && listeners.removedDuringDispatch) {
         const std::lock_guard<std::mutex> lock(listeners.mutex);
+        listeners.removedDuringDispatch = false;
         listeners.entries.erase(std::remove(listeners.entries.begin(), listeners.entries.end(), nullptr),
                                 listeners.entries.end());
         if (listeners.entries.empty()) {
@@ -104,6 +107,7 @@ void RunEvents::Remove(TestListener* listener) {
     }
     if (listeners.dispatching > 0) {
         *found = nullptr;  // the event under way skips it; the entry goes after the event
+        listeners.removedDuringDispatch = true;
     } else {
         listeners.entries.erase(found);
         if (listeners.entries.empty()) {

@@ -58,7 +58,10 @@ public:
     SelectionCounter(TestContext& context, internal::TestSelection& selection)
         : context_(context), selection_(selection) {}
     bool VisitTestCase(TestCaseBase& testCase) override {
-        if (selection_.Includes(context_, TestPathOf(internal::NameOf(testCase)))) {
+        // One buffer for every path: the count costs no allocation per case.
+        testPath_.assign(path);
+        testPath_.append(internal::NameOf(testCase));
+        if (selection_.Includes(context_, testPath_)) {
             ++count;
         }
         return true;
@@ -66,6 +69,7 @@ public:
     std::size_t count = 0;
 
 private:
+    UTF16String testPath_;
     TestContext& context_;
     internal::TestSelection& selection_;
 };
