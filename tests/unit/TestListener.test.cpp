@@ -1,0 +1,213 @@
+// Tests of listeners: the order and facts of a run's events, listeners added and removed during a run,
+// failing listeners, and the last run that the driver keeps.
+#include <zuvunittesting/TestListener.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zuvunittesting/Check.h>
+#include <zuvunittesting/TestDriver.h>
+
+#include "LibrarySession.h"
+#include "TestSupport.h"
+
+namespace zuvunittesting {
+namespace {
+
+using zuvtest::U;
+using zuvtest::Utf8;
+
+void Passes() {}
+void Fails() {
+    ZUV_CHECK_EQUAL(1, 2);
+}
+void FailsOnAThread() {
+    std::thread([] { ZUV_CHECK(false); }).join();
+}
+void Throws() {
+    throw TestError();
+}
+
+const char* OutcomeName(TestOutcome outcome) {
+    switch (outcome) {
+        case TestOutcome::kPassed:
+            return "passed";
+        case TestOutcome::kFailed:
+            return "failed";
+        case TestOutcome::kError:
+            return "error";
+        case TestOutcome::kUnknownError:
+            return "unknown error";
+        case TestOutcome::kSkipped:
+            return "skipped";
+    }
+    return "?";
+}
+
+// Writes down every event as a line.
+class Recorder : public TestListener {
+public:
+    std::vector<std::string> events;
+
+    void OnRunStart(const RunStartEvent& event) override {
+        events.push_back("run start " + Utf8(event.selection) + " selects " + std::to_string(event.selectedTests));
+    }
+    void OnSuiteStart(const UTF16String& suitePath) override { events.push_back("suite start " + Utf8(suitePath)); }
+    void OnTestStart(const UTF16String& testPath) override { events.push_back("test start " + Utf8(testPath)); }
+    void OnCheckFailed(const CheckFailureEvent& event) override {
+        events.push_back(std::string("check failed in ") + Utf8(event.testPath) + (event.fatal ? " (fatal)" : ""));
+    }
+    void OnTestEnd(const TestResult& result) override {
+        events.push_back("test end " + Utf8(result.path) + " " + OutcomeName(result.outcome));
+    }
+    void OnSuiteEnd(const UTF16String& suitePath) override { events.push_back("suite end " + Utf8(suitePath)); }
+    void OnRunEnd(const RunEndEvent& event) override {
+        events.push_back("run end " + std::to_string(event.testsRun) + " run " + std::to_string(event.testsFailed) +
+                         " failed" + (event.terminated ? " terminated" : ""));
+    }
+};
+
+class TestListenerTest : public zuvtest::LibrarySession<> {
+protected:
+    void SetUp() override {
+        LibrarySession::SetUp();
+        // root.Outer.{Pass, Inner.{Fail, Thread}, Skipped.X}, root.Other.Pass
+        auto* outer = new TestSuite("Outer");
+        Root().AddTest(outer);
+        outer->AddTest(new TestFunction(U("Pass"), &Passes));
+        auto* inner = new TestSuite("Inner");
+        outer->AddTest(inner);
+        inner->AddTest(new TestFunction(U("Fail"), &Fails));
+        inner->AddTest(new TestFunction(U("Thread"), &FailsOnAThread));
+        auto* other = new TestSuite("Other");
+        Root().AddTest(other);
+        other->AddTest(new TestFunction(U("Pass"), &Passes));
+        other->AddTest(new TestFunction(U("Error"), &Throws));
+    }
+    void TearDown() override {
+        TestDriver::RemoveListener(&recorder);
+        LibrarySession::TearDown();
+    }
+
+    std::string Execute(const std::string& line) {
+        zuvcore::oUTF16StringStream out;
+        return Run(line, out);
+    }
+
+    Recorder recorder;
+};
+
+TEST_F(TestListenerTest, HearsTheEventsOfARunInOrderWithSuitesStartedOnlyForSelectedTests) {
+    TestDriver::AddListener(&recorder);
+    Execute("test.filter Outer.Inner.*:Other.Pass");
+    const std::vector<std::string> expected = {
+        "run start Outer.Inner.*:Other.Pass selects 3",
+        "suite start root",
+        "suite start root.Outer",
+        "suite start root.Outer.Inner",
+        "test start root.Outer.Inner.Fail",
+        "check failed in root.Outer.Inner.Fail",
+        "test end root.Outer.Inner.Fail failed",
+        "test start root.Outer.Inner.Thread",
+        "check failed in root.Outer.Inner.Thread",
+        "test end root.Outer.Inner.Thread failed",
+        "suite end root.Outer.Inner",
+        "suite end root.Outer",
+        "suite start root.Other",
+        "test start root.Other.Pass",
+        "test end root.Other.Pass passed",
+        "suite end root.Other",
+        "suite end root",
+        "run end 3 run 2 failed",
+    };
+    EXPECT_EQ(recorder.events, expected);
+}
+
+TEST_F(TestListenerTest, TheLastRunKeepsEveryResultAfterTheContextIsReset) {
+    EXPECT_FALSE(TestDriver::Instance()->HasLastRun());
+    Execute("test.run Other.");
+    ASSERT_TRUE(TestDriver::Instance()->HasLastRun());
+    const RunResults& run = TestDriver::Instance()->GetLastRun();
+    EXPECT_TRUE(TestDriver::Instance()->Context().GetPassedTests().empty());
+    EXPECT_EQ(Utf8(run.selection), "Other.");
+    EXPECT_TRUE(run.terminated);
+    ASSERT_EQ(run.tests.size(), 2u);
+    EXPECT_EQ(Utf8(run.tests[0].path), "root.Other.Pass");
+    EXPECT_EQ(run.tests[0].outcome, TestOutcome::kPassed);
+    EXPECT_EQ(Utf8(run.tests[0].failureText), "");
+    EXPECT_EQ(Utf8(run.tests[1].path), "root.Other.Error");
+    EXPECT_EQ(run.tests[1].outcome, TestOutcome::kError);
+    EXPECT_EQ(Utf8(run.tests[1].failureText), "class TestError!\r\n");
+    EXPECT_EQ(run.totalDuration, run.tests[0].duration + run.tests[1].duration);
+}
+
+// Removes itself at its first event and a second listener at its second; throws from every event.
+class Unruly : public TestListener {
+public:
+    explicit Unruly(TestListener* victim) : victim_(victim) {}
+    void OnRunStart(const RunStartEvent& /*event*/) override { throw std::runtime_error("unruly at the start"); }
+    void OnTestStart(const UTF16String& /*testPath*/) override {
+        TestDriver::RemoveListener(victim_);
+        TestDriver::RemoveListener(this);
+        throw 7;
+    }
+
+private:
+    TestListener* victim_;
+};
+
+TEST_F(TestListenerTest, AFailingOrRemovedListenerChangesNothingForTheRunOrTheOthers) {
+    Recorder removed;
+    Unruly unruly(&removed);
+    TestDriver::AddListener(&unruly);
+    TestDriver::AddListener(&recorder);
+    TestDriver::AddListener(&removed);
+    TestDriver::AddListener(&recorder);  // once only
+    const std::string output = zuvtest::MaskTimings(Execute("test.run Outer.Pass"));
+    EXPECT_EQ(output,
+              "Running tests (Outer.Pass):\r\n"
+              "---------------------------\r\n"
+              "Listener error in OnRunStart: unruly at the start\r\n"
+              "Running: Outer.Pass\r\n"
+              "Listener error in OnTestStart: unknown exception\r\n"
+              "Test: root.Outer.Pass\r\n"
+              "Elapsed Time: <duration> clock ticks.   (<ms> ms)\r\n"
+              "\r\n"
+              "\r\n"
+              "Total Test Time: <duration> clock ticks.   (<ms> ms)\r\n"
+              "\r\n"
+              "Test Summary:\r\n"
+              "    1 test(s) were run.\r\n"
+              "    0 test(s) failed.\r\n");
+    // The recorder, added after the one that failed, heard every event; the removed one stopped
+    // hearing at the event in which it was removed.
+    EXPECT_EQ(recorder.events.size(), 8u);
+    EXPECT_EQ(removed.events, (std::vector<std::string>{"run start Outer.Pass selects 1", "suite start root",
+                                                        "suite start root.Outer"}));
+}
+
+// Stops the run at the first failed test, as --fail-fast does.
+class FailFast : public TestListener {
+public:
+    void OnTestEnd(const TestResult& result) override {
+        if (result.outcome != TestOutcome::kPassed) {
+            StopRun();
+        }
+    }
+};
+
+TEST_F(TestListenerTest, AListenerCanStopTheRun) {
+    FailFast failFast;
+    TestDriver::AddListener(&failFast);
+    TestDriver::AddListener(&recorder);
+    const std::string output = Execute("test.run Outer.");
+    TestDriver::RemoveListener(&failFast);
+    EXPECT_NE(output.find("Test sequence terminated!\r\n"), std::string::npos);
+    EXPECT_EQ(recorder.events.back(), "run end 2 run 1 failed terminated");
+}
+
+}  // namespace
+}  // namespace zuvunittesting
