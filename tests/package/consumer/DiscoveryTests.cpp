@@ -32,7 +32,8 @@ Test* CreateOuter() {
     auto* inner = new TestSuite("Inner");
     outer->AddTest(inner);
     for (const char* name : {"Deep", "Deeper", "with spaces", "semi;colon", "[brackets]", "a*b?c:d-e\\f",
-                             "Gr\xc3\xb6\xc3\x9f" "e"}) {
+                             "Gr\xc3\xb6\xc3\x9f"
+                             "e"}) {
         inner->AddTest(new TestFunction(Text(name), &Passes));
     }
     outer->AddTest(new TestFunction(Text("Fails"), &FailsOnRequest));
