@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace zuvunittesting {
@@ -10,47 +11,59 @@ namespace internal {
 
 namespace {
 
+// The runner's thread publishes the running test; checks on any thread read it and add failures.
+// Close and the adders meet like the two sides of Dekker's algorithm (all sequentially consistent):
+// an adder announces itself, then reads the path; Close clears the path, then waits for announced
+// adders. So every failure either lands before Close returns or sees that no test is running, and the
+// runner's thread pays no lock for a test that fails no check.
 struct State {
     std::atomic<const UTF16String*> testPath{nullptr};
     std::atomic<TestContext*> context{nullptr};
-    // Written under the lock; read without it on the runner's thread, which only needs to know
-    // whether it must take the lock at all.
+    std::atomic<int> adders{0};
     std::atomic<bool> hasFailures{false};
     std::mutex lock;
     std::vector<UTF16String> failures;
 };
 
-State& GetState() {
-    static State state;
-    return state;
-}
+State state;
+
+// Counts a reader of the running test for the length of its use of it.
+class Announced {
+public:
+    Announced() noexcept { state.adders.fetch_add(1); }
+    Announced(const Announced&) = delete;
+    Announced& operator=(const Announced&) = delete;
+    ~Announced() { state.adders.fetch_sub(1); }
+};
 
 }  // namespace
 
 void RunningTest::Begin(const UTF16String& testPath, TestContext& context) noexcept {
-    State& state = GetState();
     if (state.hasFailures.load(std::memory_order_acquire)) {
+        // Failures of an earlier test that nobody took; they are not this test's.
         std::lock_guard<std::mutex> guard(state.lock);
         state.failures.clear();
         state.hasFailures.store(false, std::memory_order_release);
     }
     state.context.store(&context, std::memory_order_release);
-    state.testPath.store(&testPath, std::memory_order_release);
+    state.testPath.store(&testPath);
 }
 
-void RunningTest::End() noexcept {
-    State& state = GetState();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.testPath.store(nullptr, std::memory_order_release);
+void RunningTest::Close() noexcept {
+    if (state.testPath.exchange(nullptr) == nullptr) {
+        return;
+    }
     state.context.store(nullptr, std::memory_order_release);
+    while (state.adders.load() != 0) {
+        std::this_thread::yield();
+    }
 }
 
 bool RunningTest::HasFailures() noexcept {
-    return GetState().hasFailures.load(std::memory_order_acquire);
+    return state.hasFailures.load(std::memory_order_acquire);
 }
 
 std::vector<UTF16String> RunningTest::TakeFailures() {
-    State& state = GetState();
     std::lock_guard<std::mutex> guard(state.lock);
     std::vector<UTF16String> taken;
     taken.swap(state.failures);
@@ -59,9 +72,8 @@ std::vector<UTF16String> RunningTest::TakeFailures() {
 }
 
 bool RunningTest::DisplayName(UTF16String& name) {
-    State& state = GetState();
-    std::lock_guard<std::mutex> guard(state.lock);
-    const UTF16String* path = state.testPath.load(std::memory_order_acquire);
+    const Announced announced;
+    const UTF16String* path = state.testPath.load();
     if (path == nullptr) {
         return false;
     }
@@ -71,15 +83,15 @@ bool RunningTest::DisplayName(UTF16String& name) {
 }
 
 TestContext* RunningTest::Context() noexcept {
-    return GetState().context.load(std::memory_order_acquire);
+    return state.context.load(std::memory_order_acquire);
 }
 
 bool RunningTest::Add(UTF16String& line) {
-    State& state = GetState();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.testPath.load(std::memory_order_relaxed) == nullptr) {
+    const Announced announced;
+    if (state.testPath.load() == nullptr) {
         return false;
     }
+    std::lock_guard<std::mutex> guard(state.lock);
     state.failures.push_back(std::move(line));
     state.hasFailures.store(true, std::memory_order_release);
     return true;

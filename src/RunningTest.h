@@ -17,15 +17,16 @@ struct SkipSignal {
 };
 
 // The runner announces each test here for the length of its body; checks on any thread then add
-// their failures. Begin and End cost a few atomic operations, so a test that fails no check pays
+// their failures. Begin and Close cost a few atomic operations, so a test that fails no check pays
 // no lock.
 class RunningTest {
 public:
     // From now on failures belong to the test of this full path, run with this context; both must
-    // live until End. Failures left over from an earlier test are dropped.
+    // live until Close. Failures left over from an earlier test are dropped.
     static void Begin(const UTF16String& testPath, TestContext& context) noexcept;
-    // No test is running any more.
-    static void End() noexcept;
+    // No test is running any more: checks that fail from now on find no test (and throw), and every
+    // failure added before has landed when Close returns. Closing twice is harmless.
+    static void Close() noexcept;
     // Whether a failure was added since Begin.
     static bool HasFailures() noexcept;
     // Takes the failures added since Begin, in the order they were added.

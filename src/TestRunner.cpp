@@ -41,11 +41,12 @@ struct EndsRunningTest {
     EndsRunningTest() = default;
     EndsRunningTest(const EndsRunningTest&) = delete;
     EndsRunningTest& operator=(const EndsRunningTest&) = delete;
-    ~EndsRunningTest() { internal::RunningTest::End(); }
+    ~EndsRunningTest() { internal::RunningTest::Close(); }
 };
 
 // Writes the failures that the body's non-fatal checks collected into the record, one line each.
 void LogCollectedFailures(TestRecord& record) {
+    internal::RunningTest::Close();
     if (internal::RunningTest::HasFailures()) {
         for (const UTF16String& line : internal::RunningTest::TakeFailures()) {
             record.LogMessage(line);
@@ -199,6 +200,8 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             // The listeners' own checks of the test count as its checks.
             internal::RunEvents::TestBodyEnd(testPath);
         }
+        // Every failure of the test, from any thread, has landed once this returns.
+        internal::RunningTest::Close();
         if (internal::RunningTest::HasFailures()) {
             collectedOnly = true;
             outcome = TestOutcome::kFailed;
