@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -123,8 +124,11 @@ ZUV_TEST(Listeners, Clean) {
     ZUV_CHECK(liveWidgets >= 1);
 }
 
+// Kept until the module is unloaded, so that the test leaves a widget alive without leaking memory.
+std::unique_ptr<Widget> hoarded;
+
 ZUV_TEST(Listeners, Leaks) {
-    new Widget();  // never given back: the leak check fails this test
+    hoarded = std::make_unique<Widget>();  // still alive when the test ends: the leak check fails it
 }
 
 ZUV_TEST(Listeners, FailsCheck) {
