@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,45 @@ namespace {
 
 // The innermost ScopedInfo of this thread.
 thread_local ScopedInfo* innermostInfo = nullptr;
+
+// The descriptions and messages of this thread's failed checks that are not reported yet. A check's
+// message may run other checks, so there can be several; one whose message threw stays until the
+// thread ends.
+thread_local std::vector<std::unique_ptr<std::string>> heldTexts;
+
+std::string* Hold(std::string&& text) {
+    auto held = std::make_unique<std::string>(std::move(text));
+    std::string* kept = held.get();
+    heldTexts.push_back(std::move(held));
+    return kept;
+}
+
+// Frees a held text once its failure is reported; null is ignored.
+void Drop(const std::string* text) noexcept {
+    for (auto held = heldTexts.rbegin(); held != heldTexts.rend(); ++held) {
+        if (held->get() == text) {
+            heldTexts.erase(std::next(held).base());
+            return;
+        }
+    }
+}
+
+// Drops the check's texts when its report is done, however it ends.
+class DropsTexts {
+public:
+    DropsTexts(const Outcome& outcome, const Message& message) noexcept
+        : description_(&outcome.Description()), message_(&message.Text()) {}
+    DropsTexts(const DropsTexts&) = delete;
+    DropsTexts& operator=(const DropsTexts&) = delete;
+    ~DropsTexts() {
+        Drop(message_);
+        Drop(description_);
+    }
+
+private:
+    const std::string* description_;
+    const std::string* message_;
+};
 
 UTF16String Decode(const std::string& utf8) {
     return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
@@ -126,13 +167,26 @@ UTF16String EscapedExceptionLine(const char* file, long line) {
     return ComposeLine("exception escaped the test: " + DescribeCurrentException(), Site{file, line, ""}, "");
 }
 
-Outcome::Outcome(std::string&& description) : description_(new std::string(std::move(description))) {}
+Outcome::Outcome(std::string&& description) : description_(Hold(std::move(description))) {}
 
-void Outcome::Release(std::string* description) noexcept {
-    delete description;
+const std::string& Message::Text() const noexcept {
+    static const std::string empty;
+    return text_ != nullptr ? *text_ : empty;
+}
+
+void Message::AppendText(std::string_view text) {
+    Buffer().append(text.data(), text.size());
+}
+
+std::string& Message::Buffer() {
+    if (text_ == nullptr) {
+        text_ = Hold(std::string());
+    }
+    return *text_;
 }
 
 void RecordFailure(const Outcome& outcome, const Site& site, const Message& message) {
+    const DropsTexts drops(outcome, message);
     UTF16String line = ComposeLine(outcome.Description(), site, message.Text());
     NotifyCheckFailed(site, line, false);
     if (!internal::RunningTest::Add(line)) {
@@ -141,6 +195,7 @@ void RecordFailure(const Outcome& outcome, const Site& site, const Message& mess
 }
 
 void EndWithFailure(const Outcome& outcome, const Site& site, const Message& message) {
+    const DropsTexts drops(outcome, message);
     UTF16String line = ComposeLine(outcome.Description(), site, message.Text());
     NotifyCheckFailed(site, line, true);
     throw TestFailure(std::move(line));

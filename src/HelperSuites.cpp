@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,13 +21,15 @@ namespace internal {
 
 namespace {
 
-UTF16String Decode(const std::string& utf8) {
+UTF16String Decode(std::string_view utf8) {
     return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
 }
 
+// The texts are the registration's own (string literals, or storage of the static object that
+// registered the case), which stay valid until the case is taken back.
 struct Entry {
-    std::string path;  // the suite path below the top-level suite, empty for a case directly in it
-    std::string name;
+    std::string_view path;  // the suite path below the top-level suite, empty for a case directly in it
+    const char* name;
     registration::Invoker invoke;
     registration::CaseTarget target;
     const char* file;
@@ -53,11 +56,11 @@ Cases& GetCases() {
     return cases;
 }
 
-TopSuite& FindOrAddTop(Cases& cases, const std::string& topText) {
-    if (cases.latest != nullptr && cases.latestText == topText) {
+TopSuite& FindOrAddTop(Cases& cases, std::string_view topText) {
+    if (cases.latest != nullptr && topText == cases.latestText) {
         return *cases.latest;
     }
-    UTF16String name = Decode(topText);
+    UTF16String name = zuvcore::utility::UTF8to16(topText.data(), topText.size(), nullptr);
     auto found = cases.suites.find(name);
     if (found == cases.suites.end()) {
         found = cases.suites.emplace(name, TopSuite{name, {}, 0}).first;
@@ -115,8 +118,9 @@ Test* BuildHelperSuite() {
         // Each component of the path below the top, created where it first appears.
         for (std::size_t begin = 0; begin < entry.path.size();) {
             std::size_t end = entry.path.find('.', begin);
-            end = end == std::string::npos ? entry.path.size() : end;
-            parent = &ChildSuite(*parent, made, entry.path.substr(0, end), entry.path.substr(begin, end - begin));
+            end = end == std::string_view::npos ? entry.path.size() : end;
+            parent = &ChildSuite(*parent, made, std::string(entry.path.substr(0, end)),
+                                 std::string(entry.path.substr(begin, end - begin)));
             begin = end + 1;
         }
         auto testCase =
@@ -136,17 +140,16 @@ CaseGroup AddCases(const CaseSpec* specs, std::size_t count) {
         return CaseGroup{nullptr, 0, 0};
     }
     internal::Cases& cases = internal::GetCases();
-    const std::string path(specs[0].suitePath);
-    const std::size_t separator = path.find('.');
-    internal::TopSuite& top = internal::FindOrAddTop(cases, path.substr(0, separator));
+    const std::string_view path(specs[0].suitePath);
+    internal::TopSuite& top = internal::FindOrAddTop(cases, path.substr(0, path.find('.')));
     const std::size_t first = top.entries.size();
     try {
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string casePath(specs[i].suitePath);
+            const std::string_view casePath(specs[i].suitePath);
             const std::size_t below = casePath.find('.');
             top.entries.push_back(
-                internal::Entry{below == std::string::npos ? std::string() : casePath.substr(below + 1), specs[i].name,
-                                specs[i].invoke, specs[i].target, specs[i].file, specs[i].line, true});
+                internal::Entry{below == std::string_view::npos ? std::string_view() : casePath.substr(below + 1),
+                                specs[i].name, specs[i].invoke, specs[i].target, specs[i].file, specs[i].line, true});
         }
         if (top.live == 0) {
             TestRegistry::RegisterTest(top.name, &internal::BuildHelperSuite);

@@ -22,18 +22,13 @@ struct Site {
     const char* function;
 };
 
-// The result of a check: passed, or failed with the description of what did not hold.
+// The result of a check: passed, or failed with the description of what did not hold. Trivially
+// destructible, so that a check leaves its test body no clean-up to compile: the description is held
+// by the library for this thread until the failure is reported (or the thread ends).
 class Outcome {
 public:
     Outcome() noexcept = default;
     ZUVUNITTESTING_API explicit Outcome(std::string&& description);
-    Outcome(Outcome&& other) noexcept : description_(other.description_) { other.description_ = nullptr; }
-    Outcome& operator=(Outcome&&) = delete;
-    ~Outcome() {
-        if (description_ != nullptr) {
-            Release(description_);
-        }
-    }
 
     // True when the check passed.
     explicit operator bool() const noexcept { return description_ == nullptr; }
@@ -41,32 +36,39 @@ public:
     const std::string& Description() const { return *description_; }
 
 private:
-    ZUVUNITTESTING_API static void Release(std::string* description) noexcept;
-
     std::string* description_ = nullptr;
 };
 
 // The text streamed after a check: ZUV_CHECK(ok) << "row " << i. Text is appended as it is, other
-// values as failure messages write them.
+// values as failure messages write them. Empty until the first part, and built only when the check
+// failed; like an Outcome's description, its text is held by the library for this thread.
 class Message {
 public:
+    Message() noexcept = default;
+    Message(const Message&) = delete;
+    Message& operator=(const Message&) = delete;
+
     template <class T>
     Message& operator<<(const T& part) {
         if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-            text_ += std::string_view(part);
+            AppendText(std::string_view(part));
         } else if constexpr (std::is_same_v<T, char>) {
-            text_ += part;
+            AppendText(std::string_view(&part, 1));
         } else if constexpr (value::kIsWideText<T>) {
-            value::AppendUtf16(text_, std::u16string_view(part.data(), part.size()));
+            value::AppendUtf16(Buffer(), std::u16string_view(part.data(), part.size()));
         } else {
-            value::Append(text_, part);
+            value::Append(Buffer(), part);
         }
         return *this;
     }
-    const std::string& Text() const noexcept { return text_; }
+    // The text streamed so far.
+    ZUVUNITTESTING_API const std::string& Text() const noexcept;
 
 private:
-    std::string text_;
+    ZUVUNITTESTING_API void AppendText(std::string_view text);
+    ZUVUNITTESTING_API std::string& Buffer();
+
+    std::string* text_ = nullptr;
 };
 
 // A failed check that lets the test go on: collected for the running test, which fails when its
