@@ -14,9 +14,10 @@ namespace zuvconsole {
 
 // Exit status of the console program.
 enum ExitStatus {
-    kExitSuccess = 0,      // every command succeeded and every run passed
-    kExitTestsFailed = 1,  // a test failed, a run was terminated, or a run selected no test
-    kExitError = 2,        // usage error, module not loaded, unknown command, command raised an error
+    kExitSuccess = 0,        // every command succeeded and every run passed
+    kExitTestsFailed = 1,    // a test failed, a run was terminated, or a run selected no test
+    kExitError = 2,          // usage error, module not loaded, unknown command, command raised an error
+    kExitInterrupted = 130,  // Ctrl-C stopped a run of commands from -c or from standard input off a terminal
 };
 
 // Executes console lines against the registered commands. Command output goes to out; diagnostics

@@ -36,9 +36,13 @@ const char kUsage[] =
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
+    "Ctrl-C during a run stops it after the current test; a second Ctrl-C ends the program. A\n"
+    "fatal signal in a test names the test on standard error before the program ends with it.\n"
+    "\n"
     "Exit status: 0 when every command succeeded and every run passed; 1 when a test failed,\n"
     "a run was terminated or a run selected no test; 2 for a usage error, a module that cannot\n"
-    "be loaded, an unknown command or a command that raised an error.\n";
+    "be loaded, an unknown command or a command that raised an error; 130 when Ctrl-C stopped a\n"
+    "run of commands from -c or from standard input off a terminal.\n";
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "Options.h"
 #include "RunReports.h"
 #include "Sharding.h"
+#include "Signals.h"
 
 #ifndef ZUVCONSOLE_VERSION
 #define ZUVCONSOLE_VERSION "0.0.0"
@@ -41,7 +42,7 @@ void ReadLines(zuvconsole::ConsoleSession& session) {
         return;
     }
     std::string line;
-    while (std::getline(std::cin, line) && session.ExecuteLine(line)) {
+    while (std::getline(std::cin, line) && session.ExecuteLine(line) && !zuvconsole::SignalGuard::Interrupted()) {
     }
 }
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     {
         zuvcore::UTF16ConsoleStream out(STDOUT_FILENO);
         zuvconsole::ConsoleSession session(out, stderr, options.allowEmpty);
+        const zuvconsole::SignalGuard signals;
         session.SetFailFast(options.failFast);
         const zuvconsole::RunReports runReports(std::move(reports));
         try {
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
 
         if (options.haveCommands) {
             for (const std::string& command : options.commands) {
-                if (!session.ExecuteLine(command)) {
+                if (!session.ExecuteLine(command) || zuvconsole::SignalGuard::Interrupted()) {
                     break;
                 }
             }
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
             session.Raise(zuvconsole::kExitError);
         }
         status = session.GetExitStatus();
+        // Stopped by Ctrl-C without a terminal to go on at: the status says so, as a shell's would.
+        if (zuvconsole::SignalGuard::Interrupted() && (options.haveCommands || isatty(STDIN_FILENO) == 0)) {
+            status = zuvconsole::kExitInterrupted;
+        }
         // The tree's nodes come from the modules, so it goes before they are unloaded.
         zuvunittesting::Terminate();
     }
