@@ -76,6 +76,7 @@ void ConsoleSession::OnRunEnd(const zuvunittesting::RunEndEvent& event) {
 
 void ConsoleSession::Raise(int status) {
     exitStatus_ = std::max(exitStatus_, status);
+    lineStatus_ = std::max(lineStatus_, status);
 }
 
 void ConsoleSession::Report(const std::string& message) {
@@ -150,20 +151,23 @@ bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (line == "exit" || line == "quit") {
-            return false;
-        }
         if (IsOnlySpaces(line)) {
             return true;
         }
-        if (line == "help") {
-            WriteHelp();
+        lineStatus_ = kExitSuccess;
+        const std::size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (word == "exit" || word == "quit") {
+            return Leave(word, rest);
+        }
+        if (word == "help") {
+            rest.empty() ? WriteHelp() : WriteHelpOf(rest);
             return true;
         }
         const UTF16String text = zuvcore::utility::UTF8to16(line.data(), line.size(), nullptr);
         if (zuvcore::console::ExecuteCommandLine(text, out_) == zuvcore::console::ExecuteResult::kUnknownCommand) {
-            Report("unknown command \"" + ToUtf8(zuvcore::console::CommandNameOf(text)) +
-                   "\" (type \"help\" for the list of commands)");
+            Report("unknown command \"" + word + "\" (type \"help\" for the list of commands)" + DidYouMean(word));
             Raise(kExitError);
         }
         out_.flush();
@@ -177,14 +181,65 @@ bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
     return true;
 }
 
+namespace {
+
+const char kHelpHelp[] = "help [command] - lists the commands, or shows the help of one.";
+const char kExitHelp[] = "exit, quit [status] - leave the console, with the status (0 to 255) when one is given.";
+
+}  // namespace
+
+bool ConsoleSession::Leave(const std::string& word, const std::string& status) {
+    if (status.empty()) {
+        return false;
+    }
+    if (status.size() > 3 || status.find_first_not_of("0123456789") != std::string::npos || std::stoi(status) > 255) {
+        Report(word + ": the status must be a whole number from 0 to 255, not \"" + status + "\"");
+        Raise(kExitError);
+        return true;
+    }
+    requestedStatus_ = std::stoi(status);
+    return false;
+}
+
+std::string ConsoleSession::DidYouMean(const std::string& word) const {
+    const std::vector<std::string> closest = ClosestPaths(word, CommandNames(), 3);
+    if (closest.empty()) {
+        return {};
+    }
+    std::string text = "; did you mean";
+    for (std::size_t i = 0; i < closest.size(); ++i) {
+        text += (i == 0 ? " \"" : (i + 1 == closest.size() ? "\" or \"" : "\", \"")) + closest[i];
+    }
+    return text + "\"?";
+}
+
 void ConsoleSession::WriteHelp() {
     static const UTF16String kIndent = zuvcore::utility::AsciiToUTF16("  ", 2);
     out_ << zuvcore::utility::AsciiToUTF16("Commands:", 9) << zuvunittesting::LineEnd;
     for (const auto& command : zuvcore::console::CommandRegistry::GetCommands()) {
         out_ << kIndent << (command.helpText.empty() ? command.name : command.helpText) << zuvunittesting::LineEnd;
     }
-    out_ << "  help - lists the commands." << zuvunittesting::LineEnd;
-    out_ << "  exit, quit - leave the console." << zuvunittesting::LineEnd;
+    out_ << "  " << kHelpHelp << zuvunittesting::LineEnd;
+    out_ << "  " << kExitHelp << zuvunittesting::LineEnd;
+}
+
+void ConsoleSession::WriteHelpOf(const std::string& name) {
+    if (name == "help") {
+        out_ << kHelpHelp << zuvunittesting::LineEnd;
+        return;
+    }
+    if (name == "exit" || name == "quit") {
+        out_ << kExitHelp << zuvunittesting::LineEnd;
+        return;
+    }
+    for (const auto& command : zuvcore::console::CommandRegistry::GetCommands()) {
+        if (ToUtf8(command.name) == name) {
+            out_ << (command.helpText.empty() ? command.name : command.helpText) << zuvunittesting::LineEnd;
+            return;
+        }
+    }
+    Report("help: no command \"" + name + "\"" + DidYouMean(name));
+    Raise(kExitError);
 }
 
 std::vector<std::string> ConsoleSession::CommandNames() const {

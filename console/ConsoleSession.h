@@ -36,8 +36,11 @@ public:
     // leave the console ("exit" or "quit"). Never throws: errors are reported and go into the status.
     bool ExecuteLine(const std::string& utf8Line);
 
-    // The worst outcome so far.
-    int GetExitStatus() const { return exitStatus_; }
+    // The worst outcome so far, or the status that "exit N" asked for.
+    int GetExitStatus() const { return requestedStatus_ >= 0 ? requestedStatus_ : exitStatus_; }
+    // The outcome of the last line that did something, as a shell reports its last command's, or the
+    // status that "exit N" asked for.
+    int GetLastStatus() const { return requestedStatus_ >= 0 ? requestedStatus_ : lineStatus_; }
     // Raises the exit status to status unless it is worse already.
     void Raise(int status);
     // Writes a diagnostic line "zuvconsole: <message>" after flushing the command output; never throws.
@@ -59,6 +62,12 @@ private:
     // stray spaces in it, as diagnostics; never throws.
     void SuggestPaths(std::string typed) noexcept;
     void WriteHelp();
+    // "help NAME": the help text of one command or word, or an error with the closest names.
+    void WriteHelpOf(const std::string& name);
+    // "exit" or "quit" with the rest of its line: false to leave; true, after an error, to stay.
+    bool Leave(const std::string& word, const std::string& status);
+    // "; did you mean ..." with the commands closest to word, or nothing.
+    std::string DidYouMean(const std::string& word) const;
     // Flushes the command output, then writes the message as a diagnostic line; never throws.
     void WriteDiagnostic(const char* message) noexcept;
     // Reports the exception being handled as a failed command and raises the exit status; never
@@ -69,6 +78,9 @@ private:
     std::FILE* diagnostics_;
     bool allowEmptyRuns_;
     int exitStatus_ = kExitSuccess;
+    int lineStatus_ = kExitSuccess;
+    // The status of "exit N", or -1.
+    int requestedStatus_ = -1;
     bool failFast_ = false;
     // The kind and the selection of the run under way.
     zuvunittesting::RunKind runKind_ = zuvunittesting::RunKind::kRun;

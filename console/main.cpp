@@ -37,7 +37,13 @@ void ReadLines(zuvconsole::ConsoleSession& session) {
         std::printf("zuvconsole %s: type \"help\" for the commands, \"exit\" to leave.\n", ZUVCONSOLE_VERSION);
         std::fflush(stdout);
         std::string line;
-        while (editor.ReadLine(line) && session.ExecuteLine(line)) {
+        bool reading = true;
+        while ((reading = editor.ReadLine(line)) && session.ExecuteLine(line)) {
+        }
+        if (!reading) {
+            // Ctrl-D leaves the prompt's line as it was; the shell's prompt goes on a line of its own.
+            std::fputs("\n", stdout);
+            std::fflush(stdout);
         }
         return;
     }
@@ -118,7 +124,10 @@ int main(int argc, char** argv) {
             session.Report(error);
             session.Raise(zuvconsole::kExitError);
         }
-        status = session.GetExitStatus();
+        // As in a shell: an interactive console ends with its last command's status; commands from -c
+        // or a script end with the worst.
+        const bool interactive = !options.haveCommands && isatty(STDIN_FILENO) != 0;
+        status = interactive ? session.GetLastStatus() : session.GetExitStatus();
         // Stopped by Ctrl-C without a terminal to go on at: the status says so, as a shell's would.
         if (zuvconsole::SignalGuard::Interrupted() && (options.haveCommands || isatty(STDIN_FILENO) == 0)) {
             status = zuvconsole::kExitInterrupted;
