@@ -1,0 +1,81 @@
+// A toy key-value service: a map of texts behind a line protocol, with an admin console inside it.
+#include "KeyValueService.h"
+
+#include <new>
+
+namespace kvhost {
+
+namespace {
+
+// The request's verb and the text after its first space (empty when it has none).
+void Split(const std::string& text, std::string& head, std::string& rest) {
+    const std::size_t space = text.find(' ');
+    head = text.substr(0, space);
+    rest = space == std::string::npos ? std::string() : text.substr(space + 1);
+}
+
+}  // namespace
+
+KeyValueService::KeyValueService(AdminConsole& admin, std::FILE* replies) : admin_(admin), replies_(replies) {}
+
+bool KeyValueService::Handle(const std::string& request) {
+    bool stop = false;
+    try {
+        const std::string reply = Answer(request, stop);
+        if (!reply.empty()) {
+            Reply(reply.data(), reply.size());
+        }
+    } catch (const std::bad_alloc&) {
+        // A full memory fails this request only; the store stays as it was.
+        static const char kOutOfMemory[] = "error: out of memory";
+        Reply(kOutOfMemory, sizeof kOutOfMemory - 1);
+    }
+    return !stop;
+}
+
+std::string KeyValueService::Answer(const std::string& request, bool& stop) {
+    std::string line = request;
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    if (line.empty()) {
+        return std::string();
+    }
+    std::string verb;
+    std::string rest;
+    Split(line, verb, rest);
+    if (verb == "quit" && rest.empty()) {
+        stop = true;
+        return "bye";
+    }
+    if (verb == "admin") {
+        // The console writes to its own stream; whatever the service wrote goes out first.
+        std::fflush(replies_);
+        return admin_.Execute(rest);
+    }
+    if (verb == "get" && !rest.empty() && rest.find(' ') == std::string::npos) {
+        const auto found = values_.find(rest);
+        return found == values_.end() ? "missing " + rest : "value " + found->second;
+    }
+    if (verb == "set") {
+        std::string key;
+        std::string value;
+        Split(rest, key, value);
+        if (!key.empty() && rest.find(' ') != std::string::npos) {
+            values_[key] = value;
+            return "ok";
+        }
+    }
+    if (verb == "get" || verb == "set" || verb == "quit") {
+        return "error: usage: " + std::string(verb == "get" ? "get KEY" : verb == "set" ? "set KEY VALUE" : "quit");
+    }
+    return "error: unknown request \"" + verb + "\" (set KEY VALUE, get KEY, admin LINE, quit)";
+}
+
+void KeyValueService::Reply(const char* text, std::size_t size) {
+    std::fwrite(text, 1, size, replies_);
+    std::fputc('\n', replies_);
+    std::fflush(replies_);
+}
+
+}  // namespace kvhost
