@@ -17,6 +17,7 @@
 
 #include "ConsoleSession.h"
 #include "LineEditor.h"
+#include "ModuleCommands.h"
 #include "ModuleLoader.h"
 #include "Options.h"
 #include "RunReports.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
             return zuvconsole::kExitError;
         }
 
+        const zuvconsole::ModuleCommands moduleCommands(modules);
         if (options.haveCommands) {
             for (const std::string& command : options.commands) {
                 if (!session.ExecuteLine(command) || zuvconsole::SignalGuard::Interrupted()) {

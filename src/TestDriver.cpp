@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include <zuvcore/TextConversion.h>
 #include <boost/thread/lock_guard.hpp>
@@ -291,6 +292,15 @@ bool TestDriver::Rerun() {
         *this, RunKind::kRerun, UTF16String(), [] {},
         [&failed] { return std::make_unique<internal::ExactSelection>(failed); });
     return true;
+}
+
+void TestDriver::ClearTree() noexcept {
+    std::vector<Test*> children;
+    children.swap(rootSuite_.children_);
+    for (Test* child : children) {
+        delete child;
+    }
+    TestRegistry::ForgetInstalledTests();
 }
 
 void TestDriver::AddTest(Test* test) {

@@ -73,6 +73,13 @@ public:
     bool HasLastRun() const;
     const RunResults& GetLastRun() const;
 
+    // Deletes every node under the root suite, first to last, and forgets which registered tests were
+    // installed, so that TestRegistry::InstallRegisteredTests builds them all afresh; the context and
+    // the last run stay. For a host that unloads or reloads a module while the library runs:
+    // ClearTree, close the module, open it (again), InstallRegisteredTests. Nodes that a module hung
+    // under the root itself are deleted too. Not during a listing or run.
+    void ClearTree() noexcept;
+
     // Appends a node to the root suite, which owns it from then on.
     ZUVUNITTESTING_HIDDEN void AddTest(Test* test);
 

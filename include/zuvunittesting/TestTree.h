@@ -116,6 +116,9 @@ public:
     const std::vector<Test*>& GetChildren() const { return children_; }
 
 private:
+    // The driver empties its root suite when a host rebuilds the tree (TestDriver::ClearTree).
+    friend class TestDriver;
+
     std::vector<Test*> children_;
 };
 

@@ -1,0 +1,25 @@
+// The console's module commands: module.list, module.load, module.unload, module.reload.
+#ifndef ZUVCONSOLE_MODULECOMMANDS_H
+#define ZUVCONSOLE_MODULECOMMANDS_H
+
+#include "ModuleLoader.h"
+
+namespace zuvconsole {
+
+// Registers the module commands on the loader (not owned; it outlives the registration) for as long
+// as the object lives. Every change of the modules takes the tests out of the tree before a module's
+// code goes and installs the registered tests afresh afterwards, so that no node or factory of an
+// unloaded module is ever used and the other modules' tests stay as they were. Errors (a file that
+// cannot be loaded, an unknown module) raise std::runtime_error with a message for the user, and the
+// console goes on with the modules that are loaded.
+class ModuleCommands {
+public:
+    explicit ModuleCommands(ModuleLoader& loader);
+    ModuleCommands(const ModuleCommands&) = delete;
+    ModuleCommands& operator=(const ModuleCommands&) = delete;
+    ~ModuleCommands();
+};
+
+}  // namespace zuvconsole
+
+#endif
