@@ -168,6 +168,18 @@ const zuvcore::console::CommandFactory kFactories[] = {&Create<0>, &Create<1>, &
 
 }  // namespace
 
+bool ReloadModule(ModuleLoader& loader, std::size_t index, std::string& error) {
+    bool reloaded = false;
+    Rebuild([&] { reloaded = loader.Reload(index, error); });
+    return reloaded;
+}
+
+bool LoadModule(ModuleLoader& loader, const std::string& path, std::string& error) {
+    bool loaded = false;
+    Rebuild([&] { loaded = loader.Load(path, error); });
+    return loaded;
+}
+
 ModuleCommands::ModuleCommands(ModuleLoader& loader) {
     gLoader = &loader;
     for (std::size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i) {

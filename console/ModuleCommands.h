@@ -2,6 +2,9 @@
 #ifndef ZUVCONSOLE_MODULECOMMANDS_H
 #define ZUVCONSOLE_MODULECOMMANDS_H
 
+#include <cstddef>
+#include <string>
+
 #include "ModuleLoader.h"
 
 namespace zuvconsole {
@@ -19,6 +22,14 @@ public:
     ModuleCommands& operator=(const ModuleCommands&) = delete;
     ~ModuleCommands();
 };
+
+// Reloads module index of the loader as module.reload does: the tests out of the tree, the module
+// loaded again from its file, the registered tests installed afresh. Returns false and sets error
+// when the file cannot be loaded (the module is then no longer loaded; the others' tests are back).
+bool ReloadModule(ModuleLoader& loader, std::size_t index, std::string& error);
+// Loads the module at path as module.load does, with the registered tests installed afresh. Returns
+// false and sets error when the file cannot be loaded.
+bool LoadModule(ModuleLoader& loader, const std::string& path, std::string& error);
 
 }  // namespace zuvconsole
 

@@ -20,7 +20,7 @@ namespace {
 
 const char kUsage[] =
     "usage: zuvconsole [--help] [--version] [--allow-empty] [--fail-fast] [--report FORMAT:FILE]...\n"
-    "                  [--shard I/N] [-c COMMAND]... [MODULE]...\n"
+    "                  [--shard I/N] [--watch] [-c COMMAND]... [MODULE]...\n"
     "\n"
     "Loads each MODULE (a shared library of tests) in order, then executes console lines:\n"
     "each -c COMMAND in order, or else the lines of standard input (an interactive console\n"
@@ -31,6 +31,9 @@ const char kUsage[] =
     "  --fail-fast            stop a run at its first failed test\n"
     "  --report FORMAT:FILE   at the end, write every run to FILE as a junit (JUnit XML) or json\n"
     "                         report; also as JUnit XML to $XML_OUTPUT_FILE when that is set\n"
+    "  --watch                after the commands (test.run when none is given), wait; whenever a\n"
+    "                         module file is replaced, reload it and run the commands again\n"
+    "                         (Ctrl-C ends the watch)\n"
     "  --shard I/N            run only shard I (0 to N-1) of N: every N-th selected test from the\n"
     "                         I-th on; else $TEST_SHARD_INDEX of $TEST_TOTAL_SHARDS when both are set\n"
     "  --help                 show this help and exit\n"
@@ -56,6 +59,7 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     app.add_flag("--version", version);
     app.add_flag("--allow-empty", options.allowEmpty);
     app.add_flag("--fail-fast", options.failFast);
+    app.add_flag("--watch", options.watch);
     app.add_option("--report", options.reports)->expected(1)->allow_extra_args(false)->take_all();
     app.add_option("--shard", options.shard)->expected(1);
     // One line per -c, however it reads: a command is never taken for an option or a module.
@@ -85,6 +89,15 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "zuvconsole: %s\n%s", error.what(), kUsage);
         return kExitError;
+    }
+    if (options.watch) {
+        if (options.modules.empty()) {
+            std::fprintf(stderr, "zuvconsole: --watch needs the modules to watch\n%s", kUsage);
+            return kExitError;
+        }
+        if (options.commands.empty()) {
+            options.commands.push_back("test.run");
+        }
     }
     options.haveCommands = !options.commands.empty();
     return -1;

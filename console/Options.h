@@ -19,6 +19,8 @@ struct Options {
     bool allowEmpty = false;
     // Whether a run stops at its first failed test.
     bool failFast = false;
+    // Whether to run the commands again whenever a module file is replaced.
+    bool watch = false;
     // The --report specifications, "FORMAT:FILE", checked.
     std::vector<std::string> reports;
     // The --shard specification "I/N", checked; empty when not given.

@@ -23,6 +23,7 @@
 #include "RunReports.h"
 #include "Sharding.h"
 #include "Signals.h"
+#include "Watch.h"
 
 #ifndef ZUVCONSOLE_VERSION
 #define ZUVCONSOLE_VERSION "0.0.0"
@@ -113,10 +114,17 @@ int main(int argc, char** argv) {
 
         const zuvconsole::ModuleCommands moduleCommands(modules);
         if (options.haveCommands) {
-            for (const std::string& command : options.commands) {
-                if (!session.ExecuteLine(command) || zuvconsole::SignalGuard::Interrupted()) {
-                    break;
+            // One round of the commands; false once they ask to leave or Ctrl-C stopped a run.
+            const auto runCommands = [&] {
+                for (const std::string& command : options.commands) {
+                    if (!session.ExecuteLine(command) || zuvconsole::SignalGuard::Interrupted()) {
+                        return false;
+                    }
                 }
+                return true;
+            };
+            if (runCommands() && options.watch && !zuvconsole::WatchModules(modules, runCommands)) {
+                session.Raise(zuvconsole::kExitError);
             }
         } else {
             ReadLines(session);
