@@ -16,7 +16,8 @@ void Split(const std::string& text, std::string& head, std::string& rest) {
 
 }  // namespace
 
-KeyValueService::KeyValueService(AdminConsole& admin, std::FILE* replies) : admin_(admin), replies_(replies) {}
+KeyValueService::KeyValueService(AdminConsole& admin, TestModules& modules, std::FILE* replies)
+    : admin_(admin), modules_(modules), replies_(replies) {}
 
 bool KeyValueService::Handle(const std::string& request) {
     bool stop = false;
@@ -53,6 +54,9 @@ std::string KeyValueService::Answer(const std::string& request, bool& stop) {
         std::fflush(replies_);
         return admin_.Execute(rest);
     }
+    if ((verb == "load" || verb == "unload") && !rest.empty()) {
+        return LoadModule(rest, verb == "load");
+    }
     if (verb == "get" && !rest.empty() && rest.find(' ') == std::string::npos) {
         const auto found = values_.find(rest);
         return found == values_.end() ? "missing " + rest : "value " + found->second;
@@ -66,10 +70,25 @@ std::string KeyValueService::Answer(const std::string& request, bool& stop) {
             return "ok";
         }
     }
-    if (verb == "get" || verb == "set" || verb == "quit") {
-        return "error: usage: " + std::string(verb == "get" ? "get KEY" : verb == "set" ? "set KEY VALUE" : "quit");
+    static const char* const kUsages[][2] = {{"set", "set KEY VALUE"},
+                                             {"get", "get KEY"},
+                                             {"load", "load PATH"},
+                                             {"unload", "unload PATH"},
+                                             {"quit", "quit"}};
+    for (const auto& usage : kUsages) {
+        if (verb == usage[0]) {
+            return std::string("error: usage: ") + usage[1];
+        }
     }
-    return "error: unknown request \"" + verb + "\" (set KEY VALUE, get KEY, admin LINE, quit)";
+    return "error: unknown request \"" + verb + "\" (set KEY VALUE, get KEY, admin LINE, load PATH, unload PATH, quit)";
+}
+
+std::string KeyValueService::LoadModule(const std::string& path, bool load) {
+    std::string error;
+    if (load ? modules_.LoadAndInstall(path, error) : modules_.UnloadAndInstall(path, error)) {
+        return (load ? "loaded " : "unloaded ") + path;
+    }
+    return "error: " + error;
 }
 
 void KeyValueService::Reply(const char* text, std::size_t size) {

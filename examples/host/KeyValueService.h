@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AdminConsole.h"
+#include "TestModules.h"
 
 namespace kvhost {
 
@@ -14,14 +15,16 @@ namespace kvhost {
 //   set KEY VALUE   stores VALUE (the rest of the line, spaces included) under KEY   -> "ok"
 //   get KEY         -> "value VALUE", or "missing KEY"
 //   admin LINE      hands LINE to the admin console: its output (CR LF lines), then its reply
+//   load PATH       loads a test module and installs its tests             -> "loaded PATH"
+//   unload PATH     takes the module's tests out of the tree and unloads it  -> "unloaded PATH"
 //   quit            -> "bye", and the service stops
 // Anything else gets an "error: ..." reply and the service goes on. A CR before the line's end is
 // dropped; empty lines are ignored.
 class KeyValueService {
 public:
-    // Neither is owned. The admin console's stream and replies may share one destination: the service
+    // None is owned. The admin console's stream and replies may share one destination: the service
     // flushes replies before each admin line, and the console flushes its stream before it answers.
-    KeyValueService(AdminConsole& admin, std::FILE* replies);
+    KeyValueService(AdminConsole& admin, TestModules& modules, std::FILE* replies);
 
     // Handles one request; false once the service has stopped ("quit").
     bool Handle(const std::string& request);
@@ -30,7 +33,10 @@ private:
     std::string Answer(const std::string& request, bool& stop);
     void Reply(const char* text, std::size_t size);
 
+    std::string LoadModule(const std::string& path, bool load);
+
     AdminConsole& admin_;
+    TestModules& modules_;
     std::FILE* replies_;
     std::map<std::string, std::string> values_;
 };

@@ -26,9 +26,9 @@ namespace {
 
 const int kExitError = 2;
 
-void Serve(zuvcore::UTF16OutputStream& adminOut) {
+void Serve(zuvcore::UTF16OutputStream& adminOut, kvhost::TestModules& modules) {
     kvhost::AdminConsole admin(adminOut);
-    kvhost::KeyValueService service(admin, stdout);
+    kvhost::KeyValueService service(admin, modules, stdout);
     std::string request;
     while (std::getline(std::cin, request) && service.Handle(request)) {
     }
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         zuvunittesting::Terminate();
         return kExitError;
     }
-    Serve(adminOut);
+    Serve(adminOut, modules);
     // The tree holds the modules' code; it goes first, then the modules (when modules goes out of scope).
     zuvunittesting::Terminate();
     return 0;

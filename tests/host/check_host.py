@@ -2,7 +2,7 @@
 """Runs one session of the example host (kvhost) and compares its standard output, standard error and
 exit status with the case's expected files, byte for byte; only the timing figures are masked, as in the
 golden transcripts. A case is a folder: "args" (one argument a line, @MODULE@ for the example test
-module), "input" (the requests on standard input, optional), "expected.out", "expected.err",
+module), "input" (the requests on standard input, optional, @MODULE@ as in args), "expected.out", "expected.err",
 "expected.status". With ZUV_GOLDEN_UPDATE set, the expected files are rewritten from the session.
 
 usage: check_host.py HOST MODULE CASE_DIR WORK_DIR
@@ -36,9 +36,12 @@ def main():
     args = [line.replace("@MODULE@", module) for line in read(os.path.join(case_dir, "args")).decode().splitlines()]
     os.makedirs(work, exist_ok=True)
     # A bare module name is looked for in the current folder, which is the work folder.
-    session = subprocess.run([host] + args, input=read(os.path.join(case_dir, "input")), stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, cwd=work, timeout=120)
-    actual = {"expected.out": mask(session.stdout), "expected.err": session.stderr,
+    requests = read(os.path.join(case_dir, "input")).replace(b"@MODULE@", module.encode())
+    session = subprocess.run([host] + args, input=requests, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=work,
+                             timeout=120)
+    # The replies name the module by the path it was loaded from, which is the build's own.
+    unplace = lambda data: data.replace(module.encode(), b"@MODULE@")
+    actual = {"expected.out": mask(unplace(session.stdout)), "expected.err": unplace(session.stderr),
               "expected.status": b"%d\n" % session.returncode}
     if os.environ.get("ZUV_GOLDEN_UPDATE") is not None:
         for file_name, data in actual.items():
