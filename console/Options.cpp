@@ -20,7 +20,8 @@ namespace {
 
 const char kUsage[] =
     "usage: zuvconsole [--help] [--version] [--allow-empty] [--fail-fast] [--report FORMAT:FILE]...\n"
-    "                  [--shard I/N] [--watch] [-c COMMAND]... [MODULE]...\n"
+    "                  [--shard I/N] [--watch] [--isolate [--timeout SECONDS]] [-c COMMAND]...\n"
+    "                  [MODULE]...\n"
     "\n"
     "Loads each MODULE (a shared library of tests) in order, then executes console lines:\n"
     "each -c COMMAND in order, or else the lines of standard input (an interactive console\n"
@@ -34,6 +35,9 @@ const char kUsage[] =
     "  --watch                after the commands (test.run when none is given), wait; whenever a\n"
     "                         module file is replaced, reload it and run the commands again\n"
     "                         (Ctrl-C ends the watch)\n"
+    "  --isolate              run each test body in a child forked from the console as it is: a\n"
+    "                         crash fails only that test, and the run goes on\n"
+    "  --timeout SECONDS      with --isolate, kill a body that runs longer and fail its test\n"
     "  --shard I/N            run only shard I (0 to N-1) of N: every N-th selected test from the\n"
     "                         I-th on; else $TEST_SHARD_INDEX of $TEST_TOTAL_SHARDS when both are set\n"
     "  --help                 show this help and exit\n"
@@ -60,6 +64,8 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     app.add_flag("--allow-empty", options.allowEmpty);
     app.add_flag("--fail-fast", options.failFast);
     app.add_flag("--watch", options.watch);
+    app.add_flag("--isolate", options.isolate);
+    app.add_option("--timeout", options.timeout)->expected(1)->check(CLI::Range(1u, 86400u));
     app.add_option("--report", options.reports)->expected(1)->allow_extra_args(false)->take_all();
     app.add_option("--shard", options.shard)->expected(1);
     // One line per -c, however it reads: a command is never taken for an option or a module.
@@ -88,6 +94,10 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
         }
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "zuvconsole: %s\n%s", error.what(), kUsage);
+        return kExitError;
+    }
+    if (options.timeout != 0 && !options.isolate) {
+        std::fprintf(stderr, "zuvconsole: --timeout needs --isolate\n%s", kUsage);
         return kExitError;
     }
     if (options.watch) {

@@ -21,6 +21,9 @@ struct Options {
     bool failFast = false;
     // Whether to run the commands again whenever a module file is replaced.
     bool watch = false;
+    // Whether every test body runs in a forked child, and its limit in seconds (0 for none).
+    bool isolate = false;
+    unsigned timeout = 0;
     // The --report specifications, "FORMAT:FILE", checked.
     std::vector<std::string> reports;
     // The --shard specification "I/N", checked; empty when not given.

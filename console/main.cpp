@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
         return zuvconsole::kExitError;
     }
     zuvunittesting::TestDriver::SetShard(shard.index, shard.count);
+    zuvunittesting::TestDriver::SetIsolation(options.isolate, options.timeout);
 
     int status = zuvconsole::kExitSuccess;
     {

@@ -12,6 +12,7 @@
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/TestFailure.h>
 
+#include "Isolation.h"
 #include "RunEvents.h"
 #include "RunningTest.h"
 #include "TestSelection.h"
@@ -188,7 +189,11 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
         // logs the outcome.
         TestTimer timer(record);
         try {
-            testCase.RunTest(*context);
+            if (internal::IsolationOn()) {
+                internal::RunIsolated(testCase, *context);
+            } else {
+                testCase.RunTest(*context);
+            }
         } catch (const internal::SkipSignal& skip) {
             // A skipped test ends as one that returned.
             outcome = TestOutcome::kSkipped;

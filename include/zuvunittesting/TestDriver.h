@@ -47,6 +47,13 @@ public:
     // count 1 (the default) takes all. Throws std::invalid_argument unless index < count.
     static void SetShard(std::size_t index, std::size_t count);
 
+    // Runs every test body from now on in a child forked from the process as it is (isolate true), so
+    // that a crash, or a body that outlives timeoutSeconds (0 for no limit) and is then killed, fails
+    // only its test, with a failure line naming the signal or the timeout, and the run goes on. What
+    // the body changes in the process stays in the child; its output, checks, outcome and Stop reach
+    // the run as they would without isolation. Set between runs.
+    static void SetIsolation(bool isolate, unsigned timeoutSeconds = 0);
+
     // The context of every listing and run; set its trace stream before List or Run.
     TestContext& Context() { return context_; }
     // The root suite, under which test modules hang their nodes.

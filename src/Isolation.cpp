@@ -1,0 +1,268 @@
+// Isolated test bodies: fork, run the body in the child, send its ending back through a pipe.
+#include "Isolation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestDriver.h>
+#include <zuvunittesting/TestFailure.h>
+
+#include "RunningTest.h"
+#include "TraceCapture.h"
+
+namespace zuvunittesting {
+
+namespace internal {
+
+namespace {
+
+bool gIsolation = false;
+unsigned gTimeoutSeconds = 0;
+
+// What the child sends: records of a kind byte, a length and that many UTF-16 code units.
+enum Kind : char {
+    kCollected = 'F',  // a failure line of a non-fatal check
+    kTrace = 'O',      // what the body wrote to the trace stream, for the results
+    kStopped = 'P',    // the body stopped the run
+    kReturned = 'R',
+    kFailure = 'T',
+    kError = 'X',
+    kSkipped = 'S',
+    kUnknown = 'U',
+};
+
+// Any exception of the child that is neither a failure nor an error: "Unknown Error!" here too.
+struct ChildUnknownError {};
+
+void WriteAll(int descriptor, const char* data, std::size_t size) {
+    while (size != 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void Send(int descriptor, Kind kind, const UTF16String& text = UTF16String()) {
+    const std::uint64_t length = text.size();
+    WriteAll(descriptor, reinterpret_cast<const char*>(&kind), 1);
+    WriteAll(descriptor, reinterpret_cast<const char*>(&length), sizeof length);
+    WriteAll(descriptor, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(zuvcore::UTF16Char));
+}
+
+[[noreturn]] void RunChild(TestCaseBase& testCase, TestContext& context, int descriptor) {
+    // A crash here must end only this child: the handlers of the host (which would name the test and
+    // end the whole run) are not the child's.
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
+        ::signal(signal, SIG_DFL);
+    }
+    Kind ending = kReturned;
+    UTF16String text;
+    try {
+        try {
+            testCase.RunTest(context);
+        } catch (const TestFailure& failure) {
+            ending = kFailure;
+            text = failure.GetMessage();
+        } catch (const TestError&) {
+            ending = kError;
+        } catch (const SkipSignal& skip) {
+            ending = kSkipped;
+            text = skip.reason;
+        } catch (...) {
+            ending = kUnknown;
+        }
+        RunningTest::Close();
+        for (const UTF16String& line : RunningTest::TakeFailures()) {
+            Send(descriptor, kCollected, line);
+        }
+        if (auto* capture = dynamic_cast<TraceCapture*>(&context.TraceOut())) {
+            Send(descriptor, kTrace, capture->Captured());
+            capture->flush();
+        } else {
+            context.TraceOut().flush();
+        }
+        if (context.ShouldStop()) {
+            Send(descriptor, kStopped);
+        }
+        Send(descriptor, ending, text);
+    } catch (...) {
+        Send(descriptor, kUnknown);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Nothing of the parent's is cleaned up or flushed a second time.
+    ::_exit(0);
+}
+
+double Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Reads everything the child sends until it closes the pipe; false when the timeout passed first.
+bool ReadFromChild(int descriptor, std::string& bytes) {
+    const double deadline = gTimeoutSeconds == 0 ? 0 : Now() + gTimeoutSeconds;
+    char buffer[64 * 1024];
+    for (;;) {
+        int wait = -1;
+        if (deadline != 0) {
+            const double left = deadline - Now();
+            if (left <= 0) {
+                return false;
+            }
+            wait = static_cast<int>(left * 1000) + 1;
+        }
+        pollfd ready{descriptor, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, wait);
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled == 0) {
+            return false;
+        }
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return true;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+UTF16String Ascii(const std::string& text) {
+    return zuvcore::utility::AsciiToUTF16(text.data(), text.size());
+}
+
+std::string SignalText(int signal) {
+    const char* name = ::sigabbrev_np(signal);
+    const char* description = ::sigdescr_np(signal);
+    return std::string(name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal)) +
+           (description != nullptr ? std::string(" (") + description + ")" : std::string());
+}
+
+}  // namespace
+
+bool IsolationOn() noexcept {
+    return gIsolation;
+}
+
+void RunIsolated(TestCaseBase& testCase, TestContext& context) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "isolating a test: pipe");
+    }
+    // What the parent's streams hold would be written twice, once by each process.
+    context.TraceOut().flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw std::system_error(error, std::generic_category(), "isolating a test: fork");
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        RunChild(testCase, context, ends[1]);
+    }
+    ::close(ends[1]);
+    std::string bytes;
+    const bool finished = ReadFromChild(ends[0], bytes);
+    ::close(ends[0]);
+    if (!finished) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!finished) {
+        throw TestFailure(Ascii("the test timed out after " + std::to_string(gTimeoutSeconds) + " s and was killed"));
+    }
+
+    // The records, in the order sent; the last is the body's ending.
+    Kind ending = kUnknown;
+    UTF16String endingText;
+    bool complete = false;
+    for (std::size_t at = 0; at + 1 + sizeof(std::uint64_t) <= bytes.size();) {
+        const auto kind = static_cast<Kind>(bytes[at]);
+        std::uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
+        at += 1 + sizeof length;
+        if (length > (bytes.size() - at) / sizeof(zuvcore::UTF16Char)) {
+            break;
+        }
+        UTF16String text(length, u'\0');
+        std::memcpy(&text[0], bytes.data() + at, length * sizeof(zuvcore::UTF16Char));
+        at += length * sizeof(zuvcore::UTF16Char);
+        switch (kind) {
+            case kCollected:
+                RunningTest::Add(text);
+                break;
+            case kTrace:
+                if (auto* capture = dynamic_cast<TraceCapture*>(&context.TraceOut())) {
+                    capture->Captured() += text;
+                }
+                break;
+            case kStopped:
+                context.Stop();
+                break;
+            default:
+                ending = kind;
+                endingText = std::move(text);
+                complete = true;
+                break;
+        }
+    }
+    if (!complete) {
+        if (WIFSIGNALED(status)) {
+            throw TestFailure(Ascii("the test crashed: " + SignalText(WTERMSIG(status))));
+        }
+        throw TestFailure(Ascii("the test ended its process with status " +
+                                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)));
+    }
+    switch (ending) {
+        case kReturned:
+            return;
+        case kFailure:
+            throw TestFailure(std::move(endingText));
+        case kError:
+            throw TestError();
+        case kSkipped:
+            throw SkipSignal{std::move(endingText)};
+        default:
+            throw ChildUnknownError{};
+    }
+}
+
+}  // namespace internal
+
+void TestDriver::SetIsolation(bool isolate, unsigned timeoutSeconds) {
+    internal::gIsolation = isolate;
+    internal::gTimeoutSeconds = timeoutSeconds;
+}
+
+}  // namespace zuvunittesting
