@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <zuvcore/Console.h>
 #include <zuvcore/TextConversion.h>
 #include <zuvcore/UTF16Stream.h>
 #include <zuvunittesting/Library.h>
@@ -120,6 +121,9 @@ struct Fixture {
         zuvunittesting::TestRegistry::RegisterTest(Ascii("Math"), &MakeMath);
         zuvunittesting::TestRegistry::RegisterTest(Ascii("Unicode"), &MakeUnicode);
         zuvunittesting::TestRegistry::InstallRegisteredTests();
+        // Fuzzed lines must not write files wherever their text points, nor run a million rounds.
+        zuvcore::console::CommandRegistry::UnregisterCommand(Ascii("test.report"));
+        zuvcore::console::CommandRegistry::UnregisterCommand(Ascii("test.repeat"));
     }
     Fixture(const Fixture&) = delete;
     Fixture& operator=(const Fixture&) = delete;
@@ -262,6 +266,15 @@ void CheckContextReset() {
     ZUVUNITTESTING_FUZZ_CHECK(context.GetTotalDuration().ticks() == 0);
 }
 
+bool IsRegistered(const UTF16String& name) {
+    for (const zuvcore::console::CommandInfo& command : zuvcore::console::CommandRegistry::GetCommands()) {
+        if (command.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CheckLine(Fixture& fixture, const std::string& line) {
     const std::size_t before = fixture.out.view().size();
     bool goOn = true;
@@ -289,9 +302,18 @@ void CheckLine(Fixture& fixture, const std::string& line) {
     if (!command.empty() && command.back() == '\r') {
         command.pop_back();
     }
-    ZUVUNITTESTING_FUZZ_CHECK(goOn == (command != "exit" && command != "quit"));
-    if (command == "help") {
-        ZUVUNITTESTING_FUZZ_CHECK(output.compare(0, 11, u"Commands:\r\n") == 0);
+    const std::size_t wordEnd = command.find(' ');
+    const std::string word = command.substr(0, wordEnd);
+    const std::string rest = wordEnd == std::string::npos ? std::string() : command.substr(wordEnd + 1);
+    // "exit" and "quit" leave, alone or with a status from 0 to 255.
+    const bool status = !rest.empty() && rest.size() <= 3 &&
+                        rest.find_first_not_of("0123456789") == std::string::npos && std::stoi(rest) <= 255;
+    const bool leaves = (word == "exit" || word == "quit") && (rest.empty() || status);
+    ZUVUNITTESTING_FUZZ_CHECK(goOn == !leaves);
+    if (word == "help") {
+        // The list, or one command's help line, or nothing (an unknown name is a diagnostic).
+        ZUVUNITTESTING_FUZZ_CHECK(!rest.empty() || output.compare(0, 11, u"Commands:\r\n") == 0);
+        ZUVUNITTESTING_FUZZ_CHECK(rest.empty() || SplitLines(output).size() <= 1);
         return;
     }
     const UTF16String text = zuvcore::utility::UTF8to16(command.data(), command.size(), nullptr);
@@ -305,6 +327,8 @@ void CheckLine(Fixture& fixture, const std::string& line) {
         CheckListing(SplitLines(output), argument);
     } else if (name == u"test.run") {
         CheckRun(SplitLines(output), argument);
+    } else if (IsRegistered(text.substr(0, space))) {
+        // The other commands of the library: whole lines (checked above) and a reset context.
     } else {
         // Unknown commands, "exit" and "quit" write nothing to the output; diagnostics go elsewhere.
         ZUVUNITTESTING_FUZZ_CHECK(output.empty());
