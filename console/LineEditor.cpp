@@ -1,6 +1,12 @@
 // Interactive line reading with editing, history and completion, on top of libedit.
 #include "LineEditor.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +24,71 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+char Fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Whether candidate starts with text, A to Z folded as selection folds them.
+bool StartsWithFolded(const std::string& candidate, const char* text, std::size_t length) {
+    if (candidate.size() < length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (Fold(candidate[i]) != Fold(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Ctrl-C at the prompt: the handler only notes it; the interrupted read gives the line up.
+volatile sig_atomic_t gInterruptedAtPrompt = 0;
+
+void OnPromptInterrupt(int /*signal*/) {
+    gInterruptedAtPrompt = 1;
+}
+
+// The history file: $XDG_STATE_HOME/zuvconsole/history, else ~/.local/state/zuvconsole/history; its
+// folders are made when missing (0700), the file is the user's alone (0600). Empty when neither
+// variable names a folder.
+std::string HistoryFile() {
+    std::string state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/') {
+        state = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        state = std::string(home) + "/.local/state";
+    } else {
+        return {};
+    }
+    const std::string folder = state + "/zuvconsole";
+    // Each level in turn; one that exists already is left as it is.
+    for (std::size_t slash = 1; slash != std::string::npos;) {
+        slash = folder.find('/', slash + 1);
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    }
+    const std::string file = folder + "/history";
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return {};
+    }
+    ::fchmod(descriptor, 0600);
+    ::close(descriptor);
+    return file;
+}
+
+constexpr int kHistoryLines = 1000;
+
 }  // namespace
 
 LineEditor::LineEditor(const std::string& prompt, Provider commandNames, Provider testPaths)
     : prompt_(prompt), commandNames_(std::move(commandNames)), testPaths_(std::move(testPaths)) {
     activeEditor = this;
     using_history();
+    stifle_history(kHistoryLines);
+    historyFile_ = HistoryFile();
+    if (!historyFile_.empty()) {
+        read_history(historyFile_.c_str());
+    }
     // Only a space separates words: test paths hold dots, which must stay inside one word.
     static char wordBreaks[] = " ";
     rl_completer_word_break_characters = wordBreaks;
@@ -31,12 +96,32 @@ LineEditor::LineEditor(const std::string& prompt, Provider commandNames, Provide
 }
 
 LineEditor::~LineEditor() {
+    if (!historyFile_.empty()) {
+        write_history(historyFile_.c_str());
+    }
     rl_attempted_completion_function = nullptr;
     activeEditor = nullptr;
 }
 
 bool LineEditor::ReadLine(std::string& line) {
-    char* input = readline(prompt_.c_str());
+    // Ctrl-C at the prompt clears the line and prompts again, as a shell does; during a command the
+    // console's own handling applies.
+    struct sigaction action {};
+    struct sigaction former {};
+    action.sa_handler = &OnPromptInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &former);
+    char* input = nullptr;
+    for (;;) {
+        gInterruptedAtPrompt = 0;
+        input = readline(prompt_.c_str());
+        if (input != nullptr || gInterruptedAtPrompt == 0) {
+            break;
+        }
+        std::fputs("^C\n", stdout);
+        std::fflush(stdout);
+    }
+    ::sigaction(SIGINT, &former, nullptr);
     if (input == nullptr) {
         return false;
     }
@@ -59,7 +144,9 @@ char** LineEditor::Complete(const char* text, int start, int) {
         const std::string before(rl_line_buffer, static_cast<std::size_t>(start));
         if (start == 0) {
             activeEditor->candidates_ = activeEditor->commandNames_();
-        } else if (StartsWith(before, "test.list ") || StartsWith(before, "test.run ")) {
+        } else if (StartsWith(before, "test.list ") || StartsWith(before, "test.run ") ||
+                   StartsWith(before, "test.find ") || StartsWith(before, "test.filter ") ||
+                   StartsWith(before, "test.repeat ")) {
             activeEditor->candidates_ = activeEditor->testPaths_();
         } else {
             return nullptr;
@@ -84,7 +171,7 @@ char* LineEditor::NextCandidate(const char* text, int state) {
     auto& candidates = activeEditor->candidates_;
     while (activeEditor->nextCandidate_ < candidates.size()) {
         const std::string& candidate = candidates[activeEditor->nextCandidate_++];
-        if (candidate.compare(0, length, text) == 0) {
+        if (StartsWithFolded(candidate, text, length)) {
             return strdup(candidate.c_str());
         }
     }

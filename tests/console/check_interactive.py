@@ -1,21 +1,28 @@
 #!/usr/bin/python3
 """Drives zuvconsole's interactive console through a pseudo-terminal, as a user types at it: the
-exit status is that of the last command (as in a shell), and Ctrl-D leaves with a line end.
+exit status is that of the last command (as in a shell), Ctrl-D leaves with a line end, Ctrl-C at the
+prompt clears the line and the console goes on, Tab completes test paths with A to Z folded, and the
+history is kept in a file of the user's alone from one console to the next.
 
-usage: check_interactive.py CONSOLE MODULE
+usage: check_interactive.py CONSOLE MODULE WORK_DIR
 """
 import os
 import re
+import shutil
+import stat
 import pty
 import select
 import sys
 import time
 
 
-def session(console, module, lines):
+def session(console, module, lines, state=None):
     pid, fd = pty.fork()
     if pid == 0:
         os.environ["HOME"] = "/nonexistent-home"  # no history file of the user's
+        os.environ.pop("XDG_STATE_HOME", None)
+        if state is not None:
+            os.environ["XDG_STATE_HOME"] = state
         os.execv(console, [console, module])
     output = b""
 
@@ -44,7 +51,7 @@ def session(console, module, lines):
 
 
 def main():
-    console, module = sys.argv[1:3]
+    console, module, work = sys.argv[1:4]
     status, output = session(console, module, [b"test.run Outcomes.FailCheck\r", b"\x04"])
     if status != 1:
         raise AssertionError(f"a failed run as the last command: status {status}, not 1:\n{output!r}")
@@ -57,7 +64,25 @@ def main():
     status, output = session(console, module, [b"exit 7\r"])
     if status != 7:
         raise AssertionError(f"exit 7: status {status}:\n{output!r}")
-    print("interactive: the last command's status, exit N, and Ctrl-D with a line end")
+
+    status, output = session(console, module, [b"test.ru", b"\x03", b"help test.list\r", b"\x04"])
+    if status != 0 or b"^C" not in output or b"test.list <test path> - lists" not in output:
+        raise AssertionError(f"Ctrl-C at the prompt did not clear the line and go on (status {status}):\n{output!r}")
+
+    status, output = session(console, module, [b"test.list unic\t", b"\r", b"\x04"])
+    if b"Installed tests (Unicode.):" not in output:
+        raise AssertionError(f"Tab did not complete unic to Unicode.:\n{output!r}")
+
+    state = os.path.join(work, "interactive-state")
+    shutil.rmtree(state, ignore_errors=True)
+    session(console, module, [b"help test.find\r", b"\x04"], state)
+    history = os.path.join(state, "zuvconsole", "history")
+    if not os.path.exists(history) or stat.S_IMODE(os.stat(history).st_mode) != 0o600:
+        raise AssertionError("the history file is missing or not the user's alone (0600)")
+    status, output = session(console, module, [b"\x1b[A", b"\r", b"\x04"], state)
+    if output.count(b"test.find <patterns> - lists") != 1:
+        raise AssertionError(f"the history of the last console did not come back:\n{output!r}")
+    print("interactive: last status, exit N, Ctrl-D, Ctrl-C at the prompt, folded completion, history")
 
 
 if __name__ == "__main__":
