@@ -17,7 +17,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 CXX = "g++"
-OUR_TARGETS = ["zuvconsole", "zuv_instance_benchmark", "zuv_write_floor", "zuv_bench_launch"]
+OUR_TARGETS = ["zuvconsole", "zuv_instance_benchmark"]
+# The benchmark's own programs, built from this folder whatever commit of ours is measured.
+TOOLS = {"zuv_bench_launch": "Launch.cpp", "zuv_write_floor": "WriteFloor.cpp"}
 
 
 def log(message):
@@ -64,8 +66,18 @@ def snapshot(commit, destination):
     return sha, subject
 
 
+def build_tools(folder):
+    """Compiles the launcher and the write floor into folder when their sources are newer."""
+    os.makedirs(folder, exist_ok=True)
+    for name, source in TOOLS.items():
+        binary = os.path.join(folder, name)
+        path = os.path.join(HERE, source)
+        if not os.path.exists(binary) or os.path.getmtime(binary) < os.path.getmtime(path):
+            subprocess.run([CXX, "-O2", "-DNDEBUG", "-std=c++17", "-o", binary, path], check=True)
+
+
 def build_ours(source, build, jobs):
-    """Release build (-O2 -DNDEBUG, g++) of the library, the console and the benchmark's programs."""
+    """Release build (-O2 -DNDEBUG, g++) of the library, the console and the micro-benchmark."""
     cache_file = os.path.join(build, "CMakeCache.txt")
     if os.path.exists(cache_file):
         with open(cache_file, encoding="utf-8") as cache:

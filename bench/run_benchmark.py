@@ -57,7 +57,8 @@ class Bench:
         self.source = os.path.join(self.cache, "zuv-src")
         self.build = os.path.join(self.cache, "zuv-build")
         self.console = os.path.join(self.build, "console", "zuvconsole")
-        self.floor = os.path.join(self.build, "bench", "zuv_write_floor")
+        self.tools = os.path.join(self.cache, "tools")
+        self.floor = os.path.join(self.tools, "zuv_write_floor")
         self.jobs = bench_build.build_jobs()
         self.series = {}  # (framework, workload, metric, size) -> one value per repetition
         self.compile = {framework: [] for framework in args.frameworks}
@@ -94,14 +95,15 @@ class Bench:
     def prepare(self):
         sha, subject = bench_build.snapshot(self.args.commit, self.source)
         bench_build.build_ours(self.source, self.build, self.jobs)
+        bench_build.build_tools(self.tools)
         for framework in self.args.frameworks:
             sizes = [SMALL, MEDIUM, LARGE] + ([HUGE] if self.args.million and framework == "zuv" else [])
             bench_build.build_workload(self.folder(framework), framework, sizes, self.source, self.build, self.jobs)
-        self.launcher = bench_measure.Launcher(os.path.join(self.build, "bench", "zuv_bench_launch"), self.args.cpu)
+        self.launcher = bench_measure.Launcher(os.path.join(self.tools, "zuv_bench_launch"), self.args.cpu)
         launched, gnu = bench_measure.check_rss_method(self.launcher)
         self.header = [
             "Commit {} ({}), {}.".format(sha[:12], subject, datetime.date.today().isoformat()),
-            "Machine: {}, {} processors, {}; g++ {}; {}.".format(cpu_model(), os.cpu_count(), platform.platform(),
+            "Machine: {}, {} processors, {}; g++ {}; {}.".format(cpu_model(), os.cpu_count(), system(),
                                                                    gxx_version(), peer_versions()),
             "Measured on processor {}; builds and counts on {} processors.".format(self.args.cpu, self.jobs),
             "Peak RSS of /bin/true as measured here: {:,} KB (GNU time: {:,} KB).".format(launched, gnu)]
@@ -218,6 +220,22 @@ def cpu_model():
             if line.startswith("model name"):
                 return line.split(":", 1)[1].strip()
     return platform.processor()
+
+
+def system():
+    """Memory, distribution and kernel."""
+    memory = ""
+    with open("/proc/meminfo", encoding="utf-8") as info:
+        for line in info:
+            if line.startswith("MemTotal:"):
+                memory = "{:.1f} GiB".format(int(line.split()[1]) / 2 ** 20)
+    distribution = platform.system()
+    if os.path.exists("/etc/os-release"):
+        with open("/etc/os-release", encoding="utf-8") as release:
+            for line in release:
+                if line.startswith("PRETTY_NAME="):
+                    distribution = line.split("=", 1)[1].strip().strip('"')
+    return "{}, {}, kernel {}".format(memory, distribution, platform.release())
 
 
 def gxx_version():
