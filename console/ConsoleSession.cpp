@@ -14,6 +14,7 @@
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
 
+#include "OutputGathering.h"
 #include "Suggestions.h"
 
 namespace zuvconsole {
@@ -49,6 +50,12 @@ ConsoleSession::~ConsoleSession() {
 void ConsoleSession::OnRunStart(const zuvunittesting::RunStartEvent& event) {
     runKind_ = event.kind;
     runSelection_ = ToUtf8(event.selection);
+}
+
+void ConsoleSession::OnTestStart(const UTF16String& /*testPath*/) {
+    // Where others' writes cannot be seen (a pipe), what the console flushed goes out before the body
+    // can write anything of its own.
+    PushGatheredBeforeBody();
 }
 
 void ConsoleSession::OnTestEnd(const zuvunittesting::TestResult& result) {
@@ -90,6 +97,7 @@ void ConsoleSession::WriteDiagnostic(const char* message) noexcept {
         out_.flush();
     } catch (...) {  // NOLINT(bugprone-empty-catch): the diagnostic matters more than the order.
     }
+    PushGatheredOutput();
     std::fprintf(diagnostics_, "zuvconsole: %s\n", message);
     std::fflush(diagnostics_);
 }

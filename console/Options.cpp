@@ -20,8 +20,8 @@ namespace {
 
 const char kUsage[] =
     "usage: zuvconsole [--help] [--version] [--allow-empty] [--fail-fast] [--report FORMAT:FILE]...\n"
-    "                  [--shard I/N] [--watch] [--isolate [--timeout SECONDS]] [-c COMMAND]...\n"
-    "                  [MODULE]...\n"
+    "                  [--shard I/N] [--watch] [--isolate [--timeout SECONDS]] [--line-writes]\n"
+    "                  [-c COMMAND]... [MODULE]...\n"
     "\n"
     "Loads each MODULE (a shared library of tests) in order, then executes console lines:\n"
     "each -c COMMAND in order, or else the lines of standard input (an interactive console\n"
@@ -40,6 +40,9 @@ const char kUsage[] =
     "  --timeout SECONDS      with --isolate, kill a body that runs longer and fail its test\n"
     "  --shard I/N            run only shard I (0 to N-1) of N: every N-th selected test from the\n"
     "                         I-th on; else $TEST_SHARD_INDEX of $TEST_TOTAL_SHARDS when both are set\n"
+    "  --line-writes          write each line at once also to a file or a pipe, as on a terminal\n"
+    "                         (else the output is gathered there into large writes, each line\n"
+    "                         written within 100 ms and before a crash)\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -65,6 +68,7 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     app.add_flag("--fail-fast", options.failFast);
     app.add_flag("--watch", options.watch);
     app.add_flag("--isolate", options.isolate);
+    app.add_flag("--line-writes", options.lineWrites);
     app.add_option("--timeout", options.timeout)->expected(1)->check(CLI::Range(1u, 86400u));
     app.add_option("--report", options.reports)->expected(1)->allow_extra_args(false)->take_all();
     app.add_option("--shard", options.shard)->expected(1);

@@ -24,6 +24,8 @@ struct Options {
     // Whether every test body runs in a forked child, and its limit in seconds (0 for none).
     bool isolate = false;
     unsigned timeout = 0;
+    // Whether every flush of the output is written at once also off a terminal.
+    bool lineWrites = false;
     // The --report specifications, "FORMAT:FILE", checked.
     std::vector<std::string> reports;
     // The --shard specification "I/N", checked; empty when not given.

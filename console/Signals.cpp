@@ -1,5 +1,6 @@
 // zuvconsole's signal handlers. The handlers only read what the listener prepared in plain buffers and
-// call write(2), open(2), sigaction(2) and raise(3), which are async-signal-safe.
+// call write(2), open(2), sigaction(2) and raise(3), which are async-signal-safe, and have the gathered
+// console output written (with async-signal-safe calls too) before the process ends.
 #include "Signals.h"
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/TestDriver.h>
+
+#include "OutputGathering.h"
 
 namespace zuvconsole {
 
@@ -78,6 +81,8 @@ const char* SignalName(int signal) {
 }
 
 void OnFatalSignal(int signal) {
+    // What the console flushed before the crash stands before the report, as if written at once.
+    PushGatheredFromSignal();
     if (gHavePrematureExitFile != 0) {
         const int descriptor = ::open(gPrematureExitFile, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
@@ -106,6 +111,7 @@ void OnFatalSignal(int signal) {
 void OnInterrupt(int /*signal*/) {
     if (gInRun == 0 || gStopRequests != 0) {
         // Outside a run this handler is not installed; a second Ctrl-C in one run ends the process.
+        PushGatheredFromSignal();
         struct sigaction defaults {};
         defaults.sa_handler = SIG_DFL;
         ::sigaction(SIGINT, &defaults, nullptr);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ModuleCommands.h"
+#include "OutputGathering.h"
 
 namespace zuvconsole {
 
@@ -101,6 +102,8 @@ bool WatchModules(ModuleLoader& loader, const std::function<bool()>& round) {
                 continue;
             }
             any = true;
+            // Standard error may share the console's file: the last round's output stands before.
+            PushGatheredOutput();
             std::fprintf(stderr, "zuvconsole: %s changed: reloading it and running the commands again\n", path.c_str());
             std::fflush(stderr);
             std::string error;

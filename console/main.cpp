@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <zuvcore/UTF16Stream.h>
 #include <zuvunittesting/Library.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestRegistry.h>
@@ -20,6 +19,7 @@
 #include "ModuleCommands.h"
 #include "ModuleLoader.h"
 #include "Options.h"
+#include "OutputGathering.h"
 #include "RunReports.h"
 #include "Sharding.h"
 #include "Signals.h"
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
 
     int status = zuvconsole::kExitSuccess;
     {
-        zuvcore::UTF16ConsoleStream out(STDOUT_FILENO);
+        // Off a terminal the output is gathered into large writes (see WriteRule for each kind of file).
+        zuvconsole::GatheringStream out(STDOUT_FILENO, zuvconsole::ChooseWriteRule(STDOUT_FILENO, options.lineWrites));
         zuvconsole::ConsoleSession session(out, stderr, options.allowEmpty);
         const zuvconsole::SignalGuard signals;
         session.SetFailFast(options.failFast);

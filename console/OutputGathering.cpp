@@ -1,0 +1,494 @@
+// zuvconsole's output stream: flushed text gathered into large writes off a terminal.
+#include "OutputGathering.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <zuvcore/TextConversion.h>
+
+namespace zuvconsole {
+
+namespace {
+
+using zuvcore::UTF16Char;
+
+// Gathered text of this many bytes is written at once by the writing thread.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+// The buffer's first size: a block and the lines that fill it past its end.
+constexpr std::size_t kInitialBytes = 2 * kBlockBytes;
+// How long the flusher lets flushed text gather; well inside the 100 ms that text may wait.
+constexpr auto kGatherPeriod = std::chrono::milliseconds(40);
+// A signal handler waits this many times 1 ms for another thread to leave the lock.
+constexpr int kSignalWaits = 1000;
+// Others' bytes move up through a buffer of this size, small enough for the signal stack.
+constexpr std::size_t kMoveChunk = 4096;
+
+std::atomic<GatheringStream*> gStream{nullptr};
+
+bool IsHighSurrogate(UTF16Char unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(UTF16Char unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+pid_t ThisThread() noexcept {
+    // Cached: the lock is taken on every flush. gettid is async-signal-safe for a handler's first use.
+    static thread_local pid_t id = 0;
+    if (id == 0) {
+        id = static_cast<pid_t>(::syscall(SYS_gettid));
+    }
+    return id;
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
+    while (count != 0) {
+        const ssize_t result = ::write(descriptor, bytes, count);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            // Also a descriptor that takes nothing: retrying it would spin forever.
+            return false;
+        }
+        bytes += result;
+        count -= static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+bool PwriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) noexcept {
+    while (count != 0) {
+        const ssize_t result = ::pwrite(descriptor, bytes, count, at);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return false;
+        }
+        bytes += result;
+        at += result;
+        count -= static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+bool PreadAll(int descriptor, char* bytes, std::size_t count, off_t at) noexcept {
+    while (count != 0) {
+        const ssize_t result = ::pread(descriptor, bytes, count, at);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return false;
+        }
+        bytes += result;
+        at += result;
+        count -= static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+void PushAtExit() {
+    PushGatheredOutput();
+}
+
+}  // namespace
+
+// Around fork: no other thread is inside the buffer while the child copies it, and the child, whose
+// flusher thread is not copied, writes each of its own flushes at once and none of the parent's.
+struct ForkHandlers {
+    static void Prepare() {
+        if (GatheringStream* stream = gStream.load()) {
+            stream->Lock();
+        }
+    }
+    static void Parent() {
+        if (GatheringStream* stream = gStream.load()) {
+            stream->Unlock();
+        }
+    }
+    static void Child() {
+        if (GatheringStream* stream = gStream.load()) {
+            stream->written_.store(stream->gathered_.load());
+            stream->rule_ = WriteRule::kEveryFlush;
+            stream->owner_.store(0);
+        }
+    }
+};
+
+WriteRule ChooseWriteRule(int descriptor, bool lineWrites) {
+    struct stat status {};
+    if (lineWrites || ::isatty(descriptor) != 0 || ::fstat(descriptor, &status) != 0) {
+        return WriteRule::kEveryFlush;
+    }
+    if (S_ISREG(status.st_mode)) {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || (flags & O_APPEND) != 0 || ::lseek(descriptor, 0, SEEK_CUR) < 0) {
+            return WriteRule::kEveryFlush;
+        }
+        return WriteRule::kFile;
+    }
+    struct stat null {};
+    if (S_ISCHR(status.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+        null.st_rdev == status.st_rdev) {
+        return WriteRule::kFully;
+    }
+    return WriteRule::kBeforeBody;
+}
+
+GatheringStream::GatheringStream(int descriptor, WriteRule rule) : descriptor_(descriptor), rule_(rule) {
+    if (rule_ == WriteRule::kFile) {
+        expected_ = ::lseek(descriptor_, 0, SEEK_CUR);
+        // Output is mostly opened for writing only; others' bytes are read back through a reader of
+        // the same file. Without one they cannot be moved, and the text goes out before each body.
+        const std::string path = "/proc/self/fd/" + std::to_string(descriptor_);
+        reader_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (reader_ < 0) {
+            rule_ = WriteRule::kBeforeBody;
+        }
+    }
+    static const bool registered = [] {
+        ::pthread_atfork(&ForkHandlers::Prepare, &ForkHandlers::Parent, &ForkHandlers::Child);
+        std::atexit(&PushAtExit);
+        return true;
+    }();
+    static_cast<void>(registered);
+    gStream.store(this);
+}
+
+GatheringStream::~GatheringStream() {
+    try {
+        flush();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor has nobody to report to.
+    }
+    StopFlusher();
+    Push();
+    GatheringStream* self = this;
+    gStream.compare_exchange_strong(self, nullptr);
+    if (reader_ >= 0) {
+        ::close(reader_);
+    }
+}
+
+void GatheringStream::Lock() noexcept {
+    const pid_t self = ThisThread();
+    pid_t none = 0;
+    while (!owner_.compare_exchange_weak(none, self, std::memory_order_acquire)) {
+        none = 0;
+        // The holder is inside a write, which takes microseconds.
+        ::sched_yield();
+    }
+}
+
+void GatheringStream::Unlock() noexcept {
+    owner_.store(0, std::memory_order_release);
+}
+
+bool GatheringStream::DoWrite(const UTF16Char* units, std::size_t count) {
+    if (failed_.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    Convert(units, count);
+    // A very large text that nobody flushes is written out early, as UTF16ConsoleStream does.
+    if (size_ - gathered_.load(std::memory_order_relaxed) > kBlockBytes) {
+        return Gather();
+    }
+    return true;
+}
+
+bool GatheringStream::DoFlush() {
+    if (heldSurrogate_ != 0) {
+        // No low half can follow any more: the lone high surrogate is written as U+FFFD.
+        const UTF16Char unit = heldSurrogate_;
+        heldSurrogate_ = 0;
+        ConvertUnicode(&unit, 1);
+    }
+    return Gather();
+}
+
+bool GatheringStream::Gather() {
+    if (failed_.exchange(false, std::memory_order_relaxed)) {
+        size_ = written_.load();
+        gathered_.store(size_);
+        return false;
+    }
+    if (rule_ == WriteRule::kFile) {
+        // Bytes that others wrote since our last write stand after everything flushed before them.
+        Lock();
+        off_t end = 0;
+        bool written = true;
+        if (ForeignEnd(end)) {
+            if (written_.load(std::memory_order_relaxed) == gathered_.load(std::memory_order_relaxed)) {
+                expected_ = end;
+            } else {
+                written = PushLocked();
+            }
+        }
+        Unlock();
+        if (!written) {
+            size_ = written_.load();
+            gathered_.store(size_);
+            return false;
+        }
+    }
+    gathered_.store(size_);
+    if (rule_ == WriteRule::kEveryFlush || size_ - written_.load(std::memory_order_relaxed) >= kBlockBytes) {
+        return Push();
+    }
+    if (!flusherStarted_) {
+        StartFlusher();
+    } else if (idle_.load()) {
+        // Once per pause of the flusher, not once per flush.
+        const std::lock_guard<std::mutex> lock(sleepMutex_);
+        idle_.store(false);
+        wake_.notify_one();
+    }
+    return true;
+}
+
+bool GatheringStream::Push() noexcept {
+    Lock();
+    const bool written = PushLocked();
+    Unlock();
+    return written;
+}
+
+void GatheringStream::PushBeforeBody() noexcept {
+    if (rule_ == WriteRule::kBeforeBody && !Push()) {
+        failed_.store(true);
+    }
+}
+
+void GatheringStream::PushFromSignal() noexcept {
+    const pid_t self = ThisThread();
+    pid_t none = 0;
+    // The flusher thread or the writing thread leaves the lock within a write; the crashing thread
+    // itself, when it holds it, was inside a write, whose bytes are accounted for after each call.
+    for (int wait = 0; owner_.load() != self && !owner_.compare_exchange_strong(none, self); ++wait) {
+        none = 0;
+        if (wait == kSignalWaits) {
+            return;
+        }
+        const timespec millisecond{0, 1000 * 1000};
+        ::nanosleep(&millisecond, nullptr);
+    }
+    PushLocked();
+    // Kept: nothing more goes out of this process through the stream.
+}
+
+bool GatheringStream::PushLocked() noexcept {
+    const std::size_t from = written_.load(std::memory_order_relaxed);
+    const std::size_t to = gathered_.load();
+    if (from == to) {
+        return true;
+    }
+    const char* bytes = buffer_.get() + from;
+    const std::size_t count = to - from;
+    bool written = false;
+    off_t end = 0;
+    if (rule_ == WriteRule::kFile && ForeignEnd(end)) {
+        written = PlaceBefore(end, bytes, count);
+        expected_ = end + static_cast<off_t>(count);
+    } else {
+        written = WriteAll(descriptor_, bytes, count);
+        expected_ += static_cast<off_t>(count);
+    }
+    written_.store(to);
+    return written;
+}
+
+bool GatheringStream::ForeignEnd(off_t& end) noexcept {
+    end = ::lseek(descriptor_, 0, SEEK_CUR);
+    if (end >= 0 && end < expected_) {
+        // Truncated under us (": > file"): our text goes where the offset now is.
+        expected_ = end;
+    }
+    return end > expected_;
+}
+
+bool GatheringStream::PlaceBefore(off_t end, const char* bytes, std::size_t count) noexcept {
+    // From the last chunk to the first, so that no byte is overwritten before it has moved.
+    char chunk[kMoveChunk];
+    const off_t shift = static_cast<off_t>(count);
+    for (off_t at = end; at > expected_;) {
+        const std::size_t part = static_cast<std::size_t>(at - expected_) < kMoveChunk
+                                     ? static_cast<std::size_t>(at - expected_)
+                                     : kMoveChunk;
+        at -= static_cast<off_t>(part);
+        if (!PreadAll(reader_, chunk, part, at) || !PwriteAll(descriptor_, chunk, part, at + shift)) {
+            // Others' bytes stay where they are; ours follow them rather than being lost.
+            ::lseek(descriptor_, 0, SEEK_END);
+            return WriteAll(descriptor_, bytes, count);
+        }
+    }
+    const bool written = PwriteAll(descriptor_, bytes, count, expected_);
+    ::lseek(descriptor_, end + shift, SEEK_SET);
+    return written;
+}
+
+void GatheringStream::Convert(const UTF16Char* units, std::size_t count) {
+    if (heldSurrogate_ != 0) {
+        const UTF16Char pair[2] = {heldSurrogate_, count != 0 ? units[0] : UTF16Char(0)};
+        const bool paired = count != 0 && IsLowSurrogate(units[0]);
+        heldSurrogate_ = 0;
+        ConvertUnicode(pair, paired ? 2 : 1);
+        if (paired) {
+            ++units;
+            --count;
+        }
+    }
+    if (count != 0 && IsHighSurrogate(units[count - 1])) {
+        heldSurrogate_ = units[count - 1];
+        --count;
+    }
+    if (count == 0) {
+        return;
+    }
+    if (capacity_ - size_ < count) {
+        Reserve(count);
+    }
+    const std::size_t ascii = zuvcore::utility::NarrowAsciiPrefix(units, count, buffer_.get() + size_);
+    size_ += ascii;
+    if (ascii != count) {
+        ConvertUnicode(units + ascii, count - ascii);
+    }
+}
+
+void GatheringStream::ConvertUnicode(const UTF16Char* units, std::size_t count) {
+    zuvcore::UTF8String converted;
+    zuvcore::utility::AppendUTF16to8(units, count, converted);
+    if (capacity_ - size_ < converted.size()) {
+        Reserve(converted.size());
+    }
+    std::memcpy(buffer_.get() + size_, converted.data(), converted.size());
+    size_ += converted.size();
+}
+
+void GatheringStream::Reserve(std::size_t more) {
+    if (more > static_cast<std::size_t>(-1) / 4 - size_) {
+        throw std::length_error("zuvconsole: output text too long");
+    }
+    // The written text goes; when the rest and more do not fit, a larger buffer is allocated, before
+    // the lock, so that running out of memory leaves the lock free. The flusher may write more
+    // meanwhile, which only leaves more room.
+    std::unique_ptr<char[]> grown;
+    const std::size_t needed = size_ - written_.load() + more;
+    if (needed > capacity_) {
+        const std::size_t doubled = capacity_ < kInitialBytes ? kInitialBytes : 2 * capacity_;
+        const std::size_t capacity = doubled < needed ? needed : doubled;
+        grown.reset(new char[capacity]);
+        capacity_ = capacity;
+    }
+    Lock();
+    const std::size_t from = written_.load(std::memory_order_relaxed);
+    char* const target = grown ? grown.get() : buffer_.get();
+    if (size_ != from) {
+        std::memmove(target, buffer_.get() + from, size_ - from);
+    }
+    if (grown) {
+        buffer_.swap(grown);
+    }
+    gathered_.store(gathered_.load(std::memory_order_relaxed) - from);
+    written_.store(0);
+    size_ -= from;
+    Unlock();
+}
+
+void GatheringStream::StartFlusher() {
+    flusherStarted_ = true;
+    flusherProcess_ = ::getpid();
+    if (::pthread_create(&flusher_, nullptr, &GatheringStream::RunFlusher, this) != 0) {
+        // Without the thread nothing would bound the wait: every flush is written at once.
+        flusherStarted_ = false;
+        rule_ = WriteRule::kEveryFlush;
+        Push();
+    }
+}
+
+void GatheringStream::StopFlusher() noexcept {
+    // In a fork's child the thread was never copied.
+    if (!flusherStarted_ || flusherProcess_ != ::getpid()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(sleepMutex_);
+        stop_ = true;
+        wake_.notify_one();
+    }
+    ::pthread_join(flusher_, nullptr);
+    flusherStarted_ = false;
+}
+
+void* GatheringStream::RunFlusher(void* stream) {
+    static_cast<GatheringStream*>(stream)->Flusher();
+    return nullptr;
+}
+
+void GatheringStream::Flusher() {
+    std::unique_lock<std::mutex> lock(sleepMutex_);
+    for (;;) {
+        // As in Dekker's algorithm with Gather: idle is set before the last look at the text, so a
+        // flush after that look sees it and wakes the thread.
+        idle_.store(true);
+        if (written_.load() != gathered_.load()) {
+            idle_.store(false);
+        }
+        wake_.wait(lock, [this] { return stop_ || !idle_.load(); });
+        if (stop_ || wake_.wait_for(lock, kGatherPeriod, [this] { return stop_; })) {
+            return;
+        }
+        lock.unlock();
+        Lock();
+        // In a file, holding the C library's streams keeps the body's printf and std::cout out of the
+        // moment between reading the file offset and writing. Taken after the lock, so that a fork
+        // while this thread waits for them leaves them free in the child.
+        const bool file = rule_ == WriteRule::kFile;
+        if (file) {
+            ::flockfile(stdout);
+            ::flockfile(stderr);
+        }
+        if (!PushLocked()) {
+            failed_.store(true);
+        }
+        if (file) {
+            ::funlockfile(stderr);
+            ::funlockfile(stdout);
+        }
+        Unlock();
+        lock.lock();
+    }
+}
+
+void PushGatheredOutput() noexcept {
+    if (GatheringStream* stream = gStream.load()) {
+        stream->Push();
+    }
+}
+
+void PushGatheredBeforeBody() noexcept {
+    if (GatheringStream* stream = gStream.load()) {
+        stream->PushBeforeBody();
+    }
+}
+
+void PushGatheredFromSignal() noexcept {
+    if (GatheringStream* stream = gStream.load()) {
+        stream->PushFromSignal();
+    }
+}
+
+}  // namespace zuvconsole

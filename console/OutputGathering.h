@@ -1,0 +1,137 @@
+// zuvconsole's output stream: on a terminal every flush is written at once; to a file or a pipe the
+// flushed text is gathered and written in large blocks, without losing or reordering what a reader sees.
+#ifndef ZUVCONSOLE_OUTPUTGATHERING_H
+#define ZUVCONSOLE_OUTPUTGATHERING_H
+
+#include <pthread.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+
+#include <zuvcore/UTF16Stream.h>
+
+namespace zuvconsole {
+
+// How a GatheringStream hands its flushed text to the descriptor.
+enum class WriteRule {
+    // Each flush is one write, at once: a terminal, --line-writes, a file opened with O_APPEND (whose
+    // offset says nothing of where the next write lands), a descriptor that fstat or lseek cannot
+    // describe, and the child of a fork.
+    kEveryFlush,
+    // A regular file: gathered. The shared file offset shows bytes that others wrote (the body's
+    // printf, std::cout, write(2), its child processes, standard error as 2>&1); the gathered text is
+    // put back before them, so the file reads as if every flush had been written at once. When the
+    // file cannot be opened again for reading (to move those bytes), kBeforeBody instead. Others'
+    // writes are put in place at each flush of the console, and by the flusher thread while a body
+    // runs, holding the C library's stdout and stderr; only a raw write(2) of another thread or
+    // process in the microseconds of such a move can still land in the middle of it.
+    kFile,
+    // A pipe, a socket or a character device that is not a terminal, where others' writes cannot be
+    // seen: gathered, and written out before each test body starts and before every diagnostic.
+    kBeforeBody,
+    // /dev/null: gathered, written in blocks only; nobody reads the order.
+    kFully,
+};
+
+// The rule for descriptor, as above; lineWrites asks for kEveryFlush whatever the descriptor is.
+WriteRule ChooseWriteRule(int descriptor, bool lineWrites);
+
+// A stream that writes its text as UTF-8 to a descriptor that it does not own, by the rule given.
+//
+// Gathered text goes out in blocks of 64 KiB, and within 100 ms of its flush through a flusher thread
+// that sleeps while nothing waits; at a fatal signal (PushGatheredFromSignal), at exit() and when the
+// stream is destroyed. Text written but not flushed is not gathered, as with UTF16ConsoleStream. A
+// fork's child drops the parent's gathered text (the parent writes it) and writes each flush at once.
+// A write error sets badbit at that flush, or at the next one when the flusher thread met it; the text
+// not written is dropped. Unpaired surrogates become U+FFFD. One thread writes to the stream.
+class GatheringStream : public zuvcore::UTF16OutputStream {
+public:
+    GatheringStream(int descriptor, WriteRule rule);
+    GatheringStream(const GatheringStream&) = delete;
+    GatheringStream& operator=(const GatheringStream&) = delete;
+    // Stops the flusher thread and writes everything flushed.
+    ~GatheringStream() override;
+
+    WriteRule GetRule() const { return rule_; }
+
+    // Writes the gathered text now; false on a write error. Never throws.
+    bool Push() noexcept;
+    // Push() when the rule writes the gathered text before each test body.
+    void PushBeforeBody() noexcept;
+    // Writes the gathered text with async-signal-safe calls only, for a handler of a fatal signal;
+    // the stream takes no more text afterwards.
+    void PushFromSignal() noexcept;
+
+protected:
+    bool DoWrite(const zuvcore::UTF16Char* units, std::size_t count) override;
+    bool DoFlush() override;
+
+private:
+    friend struct ForkHandlers;
+
+    // Appends the UTF-8 form of the units, holding back a trailing high surrogate.
+    void Convert(const zuvcore::UTF16Char* units, std::size_t count);
+    void ConvertUnicode(const zuvcore::UTF16Char* units, std::size_t count);
+    // Makes room for more bytes after the converted ones: moves the unwritten text to the front and
+    // grows the buffer when that is not enough.
+    void Reserve(std::size_t more);
+    // Everything converted so far counts as flushed; the flusher is woken when it sleeps.
+    bool Gather();
+    void Lock() noexcept;
+    void Unlock() noexcept;
+    // With the lock: writes the gathered text, before others' bytes in a file; false on an error.
+    bool PushLocked() noexcept;
+    // With the lock, for kFile: whether others wrote since our last write, and where they ended.
+    bool ForeignEnd(off_t& end) noexcept;
+    // Moves others' bytes [expected_, end) up by count bytes and writes ours in the gap.
+    bool PlaceBefore(off_t end, const char* bytes, std::size_t count) noexcept;
+    void StartFlusher();
+    void StopFlusher() noexcept;
+    static void* RunFlusher(void* stream);
+    void Flusher();
+
+    const int descriptor_;
+    WriteRule rule_;
+    zuvcore::UTF16Char heldSurrogate_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    // Converted bytes end here; only the writing thread touches it.
+    std::size_t size_ = 0;
+    // [written_, gathered_) is flushed text that waits for its write.
+    std::atomic<std::size_t> gathered_{0};
+    std::atomic<std::size_t> written_{0};
+    // Where the next gathered byte belongs in a file (kFile), under the lock.
+    off_t expected_ = 0;
+    // The same file opened for reading (kFile), to move others' bytes.
+    int reader_ = -1;
+    // A write of the flusher thread failed; the next flush reports it.
+    std::atomic<bool> failed_{false};
+    // The lock over the buffer's layout and the writes: the holder's thread id, or 0. A plain atomic,
+    // so that a signal handler can tell who holds it.
+    std::atomic<pid_t> owner_{0};
+
+    // The flusher thread, started by the first gathered flush.
+    pthread_t flusher_{};
+    bool flusherStarted_ = false;
+    pid_t flusherProcess_ = 0;
+    std::mutex sleepMutex_;
+    std::condition_variable wake_;
+    std::atomic<bool> idle_{false};
+    bool stop_ = false;
+};
+
+// Each acts on the process's gathering stream and does nothing without one.
+// Writes the gathered text now, before a diagnostic that goes to standard error; never throws.
+void PushGatheredOutput() noexcept;
+// Writes the gathered text when its rule asks for that before each test body; never throws.
+void PushGatheredBeforeBody() noexcept;
+// Async-signal-safe: writes the gathered text before a fatal signal ends the process.
+void PushGatheredFromSignal() noexcept;
+
+}  // namespace zuvconsole
+
+#endif
