@@ -163,11 +163,18 @@ void RunEvents::TestSkipped(const UTF16String& testPath, const UTF16String& reas
              [&testPath, &reason](TestListener& listener) { listener.OnTestSkipped(testPath, reason); });
 }
 
-void RunEvents::TestEnd(TestResult&& result) {
+void RunEvents::TestEnd(TestResult& result) {
     Dispatch("OnTestEnd", [&result](TestListener& listener) { listener.OnTestEnd(result); });
     LastRunKeeper* keeper = TheListeners().driverListener;
     if (keeper != nullptr) {
-        keeper->Keep(std::move(result));
+        keeper->Keep(result);
+    }
+}
+
+void RunEvents::KeepRecords(std::vector<TestRecord>&& records) noexcept {
+    LastRunKeeper* keeper = TheListeners().driverListener;
+    if (keeper != nullptr) {
+        keeper->KeepRecords(std::move(records));
     }
 }
 

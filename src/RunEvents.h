@@ -3,6 +3,7 @@
 #define ZUVUNITTESTING_SRC_RUNEVENTS_H
 
 #include <cstddef>
+#include <vector>
 
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestListener.h>
@@ -10,6 +11,8 @@
 #include "LastRun.h"
 
 namespace zuvunittesting {
+
+class TestRecord;
 namespace internal {
 
 // The listeners, in order of addition, and the run they hear. Events go to every listener present
@@ -39,7 +42,10 @@ public:
     static void TestBodyEnd(const UTF16String& testPath);
     static void TestSkipped(const UTF16String& testPath, const UTF16String& reason);
     // The listeners hear the result; then the driver's keeper takes it over.
-    static void TestEnd(TestResult&& result);
+    static void TestEnd(TestResult& result);
+    // Hands the run's records, in the order its tests ran, to the results of the run, which keep
+    // their paths and times.
+    static void KeepRecords(std::vector<TestRecord>&& records) noexcept;
     static void SuiteEnd(const UTF16String& suitePath);
     // Ends the run: the context is no longer the running one afterwards.
     static void RunEnd(const RunEndEvent& event);

@@ -228,11 +228,12 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
             start.selectedTests = counter.count;
         }
         internal::RunEvents::RunStart(context, start);
-        TestRunner runner(context, selection.get());
+        TestRunner runner(context, selection.get(), start.selectedTests);
         root.Accept(runner);
         context.TraceOut() << LineEnd;
         context.Summary();
         context.TraceOut().flush();
+        runner.HandOverRecords();
         RunEndEvent end;
         end.testsRun = context.GetPassedTests().size() + context.GetFailedTests().size();
         end.testsFailed = context.GetFailedTests().size();

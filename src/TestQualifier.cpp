@@ -81,6 +81,10 @@ UTF16String::size_type RelativePathOffset(const UTF16String& path) {
 
 }  // namespace
 
+UTF16String::size_type TestQualifier::RelativePathStart() const {
+    return RelativePathOffset(path);
+}
+
 UTF16String TestQualifier::RelativePath() const {
     return path.substr(RelativePathOffset(path));
 }

@@ -36,6 +36,8 @@ protected:
     // writes, without copying the relative path; the same text as inserting both while out has no
     // field width.
     void WriteDisplayName(zuvcore::UTF16OutputStream& out, const UTF16String& name) const;
+    // Where RelativePath() begins within path.
+    UTF16String::size_type RelativePathStart() const;
 
     UTF16String path;
 };

@@ -3,6 +3,7 @@
 #define ZUVUNITTESTING_SRC_TESTRECORD_H
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -15,27 +16,41 @@ namespace zuvunittesting {
 
 // The record of one test case. Its log starts with the header line "Test: <path>" and grows by a
 // timing line per StopTimer and a line per logging call, each ended by CR LF.
+//
+// A run keeps every record until its summary, so a record holds its log in the compact form that a
+// passing test needs: the header and the first timing line are written out from the path and the
+// elapsed time when the log is read or printed, and only what follows them (a failure's lines, a
+// second timing line) is kept as text (bench/run.sh: heap and instructions per test). The first timing
+// line is formatted under the global locale of that moment; a Boost time facet in the locale at
+// StopTimer, whose text could differ later, has the line kept as text instead.
 class TestRecord {
 public:
-    // Copies the path and writes the header line; not started, elapsed time zero.
+    // Copies the path; the log holds the header line; not started, elapsed time zero.
     explicit TestRecord(const UTF16String& testPath);
     // The same, taking over the path's storage instead of copying it.
-    explicit TestRecord(UTF16String&& testPath);
+    explicit TestRecord(UTF16String&& testPath) noexcept;
+    TestRecord(TestRecord&&) noexcept = default;
+    TestRecord& operator=(TestRecord&&) noexcept = default;
     TestRecord(const TestRecord&) = delete;
     TestRecord& operator=(const TestRecord&) = delete;
+    ~TestRecord();
 
     // Reads the clock (universal time, microseconds) into the start time.
     void StartTimer();
-    // Sets the elapsed time to now minus the start time and writes the timing line.
+    // Sets the elapsed time to now minus the start time and adds the timing line. The first call of
+    // a record whose log has only its header allocates nothing.
     void StopTimer();
     // The latest measurement; zero until StopTimer.
-    boost::posix_time::time_duration GetElapsed() const { return elapsed; }
-    // The log, which only ever grows.
-    zuvcore::oUTF16StringStream& GetLog() { return log; }
-    const zuvcore::oUTF16StringStream& GetLog() const { return log; }
+    boost::posix_time::time_duration GetElapsed() const;
+    // The whole log, which only ever grows.
+    UTF16String GetLog() const;
+    // The lines after the header and the first timing line: the message lines of a run's record.
+    UTF16String GetMessageLines() const;
     const UTF16String& GetTestPath() const { return testPath; }
-    // Hands the path over, leaving the record's empty; for a runner that is done with the path.
+    // Hands the path over, leaving the record's empty, and takes it back; the log needs it to be
+    // read or printed.
     UTF16String TakeTestPath() noexcept { return std::move(testPath); }
+    void RestoreTestPath(UTF16String&& path) noexcept { testPath = std::move(path); }
 
     // Each logging call writes one line: the text and a line end, nothing before the text.
     void LogFailure(const TestFailure& failure);
@@ -46,14 +61,30 @@ public:
     // Writes what(), each byte widened to one code unit.
     void LogException(const std::exception& exception);
 
+    // Writes the whole log to out as one formatted insertion of its text would.
+    void Print(zuvcore::UTF16OutputStream& out) const;
+
 private:
-    // Writes the header line into the empty log.
-    void WriteHeader();
+    // What the log holds beyond a header and a first timing line written out from the fields.
+    struct Tail {
+        // Whether the log's first timing line is the one written out from elapsed; false when a line
+        // came before the first StopTimer or the facet made the line text.
+        bool implicitTiming;
+        zuvcore::oUTF16StringStream text;
+    };
+
+    // Whether StopTimer has been called.
+    bool Timed() const;
+    // The tail, made on the first line that the compact form cannot hold.
+    Tail& MakeTail();
+    // Appends the timing line of the elapsed time to the stream.
+    void WriteTimingLine(zuvcore::UTF16OutputStream& out) const;
 
     UTF16String testPath;
-    zuvcore::oUTF16StringStream log;
     boost::posix_time::ptime startTime;
+    // Positive infinity until StopTimer, a value no difference of clock readings can take.
     boost::posix_time::time_duration elapsed;
+    std::unique_ptr<Tail> tail;
 };
 
 // Writes the record's whole log to out, adding nothing.
@@ -68,8 +99,8 @@ public:
     TestTimer(const TestTimer&) = delete;
     TestTimer& operator=(const TestTimer&) = delete;
     // Stops the record's clock. On a normal exit from the timer's scope an exception from StopTimer
-    // (std::bad_alloc for the timing line) leaves the destructor; while any exception unwinds, it is
-    // swallowed, since a second one would end the process.
+    // (std::bad_alloc for a timing line kept as text) leaves the destructor; while any exception
+    // unwinds, it is swallowed, since a second one would end the process.
     ~TestTimer() noexcept(false);
 
 private:

@@ -57,46 +57,36 @@ void LogCollectedFailures(TestRecord& record) {
 
 }  // namespace
 
-bool TestPathLess::operator()(const UTF16String& left, const UTF16String& right) const noexcept {
-    const std::size_t common = std::min(left.size(), right.size());
-    const zuvcore::UTF16Char* a = left.data();
-    const zuvcore::UTF16Char* b = right.data();
-    std::size_t i = 0;
-    // Four code units per step until the first block that differs.
-    constexpr std::size_t kBlockUnits = sizeof(std::uint64_t) / sizeof(zuvcore::UTF16Char);
-    for (; i + kBlockUnits <= common; i += kBlockUnits) {
-        std::uint64_t blockA;
-        std::uint64_t blockB;
-        std::memcpy(&blockA, a + i, sizeof blockA);
-        std::memcpy(&blockB, b + i, sizeof blockB);
-        if (blockA != blockB) {
-            break;
-        }
+TestRunner::TestRunner(TestContext& inContext, internal::TestSelection* inSelection, std::size_t expectedTests)
+    : records(), context(&inContext), selection(inSelection), events(internal::RunEvents::Active()), openSuites() {
+    if (expectedTests != 0) {
+        // One allocation of the final size each, rather than doublings that leave up to half unused.
+        records.reserve(expectedTests);
+        context->passedTests_.reserve(context->passedTests_.size() + expectedTests);
     }
-    for (; i < common; ++i) {
-        if (a[i] != b[i]) {
-            return a[i] < b[i];
-        }
-    }
-    return left.size() < right.size();
 }
 
-namespace {
-
-// The message lines of a record: everything after its header and its timing line.
-UTF16String MessageLines(const TestRecord& record) {
-    const UTF16String& log = record.GetLog().view();
-    const std::size_t headerEnd = log.find(u'\n');
-    const std::size_t timingEnd = headerEnd == UTF16String::npos ? headerEnd : log.find(u'\n', headerEnd + 1);
-    return timingEnd == UTF16String::npos ? UTF16String() : log.substr(timingEnd + 1);
+TestRunner::~TestRunner() {
+    HandOverRecords();
 }
 
-}  // namespace
+const TestRecord* TestRunner::FindRecord(const UTF16String& testPath) const {
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (record->GetTestPath() == testPath) {
+            return &*record;
+        }
+    }
+    return nullptr;
+}
 
-TestRunner::TestRunner(TestContext& inContext, internal::TestSelection* inSelection)
-    : records(), context(&inContext), selection(inSelection), events(internal::RunEvents::Active()), openSuites() {}
-
-TestRunner::~TestRunner() = default;
+void TestRunner::HandOverRecords() noexcept {
+    if (handedOver || !events) {
+        return;
+    }
+    handedOver = true;
+    internal::RunEvents::KeepRecords(std::move(records));
+    records.clear();
+}
 
 bool TestRunner::EnterSuite(TestSuite& suite) {
     TestQualifier::EnterSuite(suite);
@@ -125,16 +115,37 @@ bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
             StartOpenSuites();
         }
         if (context->IsVerbose()) {
-            zuvcore::UTF16OutputStream& out = context->TraceOut();
-            // The formatted insertion of the first piece has reset the field width, so the plain
-            // writes of the display name give exactly what inserting it would.
-            out << RunningText();
-            WriteDisplayName(out, name);
-            out << LineEnd;
+            WriteRunningLine(context->TraceOut(), name);
         }
         RunTestCase(testCase, std::move(testPath));
     }
     return !context->ShouldStop();
+}
+
+void TestRunner::WriteRunningLine(zuvcore::UTF16OutputStream& out, const UTF16String& name) const {
+    const UTF16String::size_type relative = RelativePathStart();
+    const std::size_t pathUnits = path.size() - relative;
+    constexpr std::size_t kPrefixUnits = 9;
+    zuvcore::UTF16Char line[256];
+    if (out.width() == 0 && kPrefixUnits + pathUnits + name.size() + 2 <= sizeof line / sizeof line[0]) {
+        // The usual line in one write (bench/run.sh: instructions per test): without a pending field
+        // width the formatted insertion of its first piece writes the same units.
+        using Traits = std::char_traits<zuvcore::UTF16Char>;
+        Traits::copy(line, RunningText().data(), kPrefixUnits);
+        Traits::copy(line + kPrefixUnits, path.data() + relative, pathUnits);
+        Traits::copy(line + kPrefixUnits + pathUnits, name.data(), name.size());
+        const std::size_t length = kPrefixUnits + pathUnits + name.size();
+        line[length] = u'\r';
+        line[length + 1] = u'\n';
+        out.write(line, length + 2);
+        out.flush();
+        return;
+    }
+    // The formatted insertion of the first piece has reset the field width, so the plain writes of
+    // the display name give exactly what inserting it would.
+    out << RunningText();
+    WriteDisplayName(out, name);
+    out << LineEnd;
 }
 
 bool TestRunner::LeaveSuite(TestSuite& suite) {
@@ -150,21 +161,8 @@ bool TestRunner::LeaveSuite(TestSuite& suite) {
 }
 
 void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
-    // A walk visits the cases mostly in ascending path order: with the end as the hint, such a path
-    // is placed after a single comparison, any other after the usual search. The key is copied
-    // before the record takes the path over, since a pair constructs its key first.
-    const RecordMap::size_type before = records.size();
-    auto slot = records.emplace_hint(records.end(), std::piecewise_construct, std::forward_as_tuple(movedPath),
-                                     std::forward_as_tuple(std::move(movedPath)));
-    if (records.size() == before) {
-        // A case whose full path was run before gets a fresh record, so that its log starts with its
-        // own header: the old record goes and a new one takes its place.
-        UTF16String again = slot->first;
-        slot = records.erase(slot);
-        slot = records.emplace_hint(slot, std::piecewise_construct, std::forward_as_tuple(again),
-                                    std::forward_as_tuple(std::move(again)));
-    }
-    TestRecord& record = slot->second;
+    records.emplace_back(std::move(movedPath));
+    TestRecord& record = records.back();
     const UTF16String& testPath = record.GetTestPath();
 
     // Non-fatal checks of the body, on any thread, collect their failures for this test; they come
@@ -256,7 +254,7 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             result.failureText = skipReason + u"\r\n";
         } else if (outcome != TestOutcome::kPassed) {
             // A passing test's log has no message lines.
-            result.failureText = MessageLines(record);
+            result.failureText = record.GetMessageLines();
         }
         result.traceText = std::move(traceText);
         const UTF16String& name = internal::NameOf(testCase);
@@ -264,10 +262,11 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             // The reports can tell the name from the path only when it holds no separator.
             result.name = name;
         }
-        // The record's own path is no longer needed (its log has it), and a copy per test would cost
-        // an allocation and a tenth of a passing test's instructions (bench/run.sh, callgrind).
+        // Lent to the listeners rather than copied: the results keep the record itself at the end of
+        // the run (bench/run.sh: an allocation per test).
         result.path = record.TakeTestPath();
-        internal::RunEvents::TestEnd(std::move(result));
+        internal::RunEvents::TestEnd(result);
+        record.RestoreTestPath(std::move(result.path));
     }
     if (context->IsVerbose()) {
         context->TraceOut() << record << LineEnd;

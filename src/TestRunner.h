@@ -2,7 +2,7 @@
 #ifndef ZUVUNITTESTING_SRC_TESTRUNNER_H
 #define ZUVUNITTESTING_SRC_TESTRUNNER_H
 
-#include <map>
+#include <cstddef>
 #include <vector>
 
 #include <zuvunittesting/TestContext.h>
@@ -16,12 +16,6 @@ namespace internal {
 class TestSelection;
 }  // namespace internal
 
-// Orders full test paths exactly as UTF16String::compare does, code unit by code unit and then by
-// length, but passes over the long prefix that paths of one suite share several units at a time.
-struct TestPathLess {
-    bool operator()(const UTF16String& left, const UTF16String& right) const noexcept;
-};
-
 // Runs each selected test case under a record and a timer, sorts the outcome into passed, failed or
 // failed with the run stopped, and prints the record in a verbose run. Once the context says stop,
 // every visit answers false. Does not own the context; owns its records until it is destroyed.
@@ -30,8 +24,11 @@ public:
     // Keeps the address of the context, which must outlive the runner, and of the selection that
     // decides which cases run (not owned; null for the context's own selection by path). When the
     // driver or a listener listens, the runner tells them the run's events as they happen.
-    explicit TestRunner(TestContext& context, internal::TestSelection* selection = nullptr);
-    // Destroys every record of the run.
+    // expectedTests, when known, is how many cases the walk will run: the records and the context's
+    // list of passed tests are made that large at once.
+    explicit TestRunner(TestContext& context, internal::TestSelection* selection = nullptr,
+                        std::size_t expectedTests = 0);
+    // Hands the records to the run's results if HandOverRecords has not, then destroys what is left.
     ~TestRunner() override;
 
     // Extends the path; answers false once the run should stop.
@@ -42,10 +39,14 @@ public:
     // Shortens the path; answers false once the run should stop.
     bool LeaveSuite(TestSuite& suite) override;
 
-    using RecordMap = std::map<UTF16String, TestRecord, TestPathLess>;
-
-    // The records of this run, by full test path.
-    const RecordMap& GetRecords() const { return records; }
+    // The records of the run: one per case run, in the order they ran.
+    const std::vector<TestRecord>& GetRecords() const { return records; }
+    // The latest record made for the full test path, or null.
+    const TestRecord* FindRecord(const UTF16String& testPath) const;
+    // Moves the records over to the run's results, which have kept everything else of the tests
+    // (bench/run.sh: heap per test), and leaves the runner without records. For the end of the run,
+    // after its summary.
+    void HandOverRecords() noexcept;
 
 private:
     // Runs one selected case under a fresh record stored for testPath, its full test path, which the
@@ -57,14 +58,19 @@ private:
         UTF16String path;
         bool started;
     };
+    // Writes "Running: ", the display name of the case and the line end.
+    void WriteRunningLine(zuvcore::UTF16OutputStream& out, const UTF16String& name) const;
     // Tells the listeners of the start of every open suite not started yet, outermost first.
     void StartOpenSuites();
 
-    RecordMap records;
+    // The records in the order the cases ran. A case whose full path ran before gets a fresh record
+    // after the old one, which only FindRecord tells apart.
+    std::vector<TestRecord> records;
     TestContext* context;
     internal::TestSelection* selection;
     // Whether the run's events are told; fixed for the walk.
     bool events;
+    bool handedOver = false;
     std::vector<OpenSuite> openSuites;
 };
 

@@ -272,6 +272,11 @@ std::size_t FormatSubsecondPhrase(const time_duration& duration, char point,
 
 }  // namespace
 
+bool DefaultTimingText() {
+    const LocaleFacts facts = CurrentLocaleFacts();
+    return !facts.hasTimeFacet && facts.decimalPoint == '.';
+}
+
 std::size_t FormatTimingPhrase(const time_duration& duration, UTF16Char (&units)[kTimingPhraseCapacity]) {
     static constexpr char kClockTicks[] = " clock ticks.   (";
     static constexpr char kMilliseconds[] = " ms)";

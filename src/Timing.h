@@ -37,6 +37,9 @@ constexpr std::size_t kTimingPhraseCapacity = 72;
 std::size_t FormatTimingPhrase(const boost::posix_time::time_duration& duration,
                                zuvcore::UTF16Char (&units)[kTimingPhraseCapacity]);
 
+// Whether the global locale leaves the duration text as it is without a locale: no Boost time facet
+// and "." as the decimal point.
+bool DefaultTimingText();
 // The current universal time at microsecond resolution: the value that
 // boost::posix_time::microsec_clock::universal_time() gives, read from the same system clock
 // without its detour through calendar fields.

@@ -1,7 +1,10 @@
 // Running out of memory while a slow test's timing line is written: after a normal end of the body
 // the test becomes an unknown error that stops the run; while the body's own exception unwinds, only
-// the timing line is lost and the body's outcome stands.
+// the timing line is lost and the body's outcome stands. A record keeps its timing line as text only
+// when the global locale changes the duration text (here a decimal comma); with the default text the
+// line costs no allocation and cannot be lost.
 #include <chrono>
+#include <locale>
 #include <new>
 #include <string>
 #include <thread>
@@ -77,9 +80,9 @@ Outcome RunWithFailureAt(long nth, TestFunctionPointer body) {
         }
         outcome.failureMet = zuvtest::allocation::HasFailed();
         zuvtest::allocation::Disarm();
-        const auto record = runner.GetRecords().find(U("root.Slow.Body"));
-        if (record != runner.GetRecords().end()) {
-            outcome.bodyLog = Utf8(record->second.GetLog().view());
+        const TestRecord* record = runner.FindRecord(U("root.Slow.Body"));
+        if (record != nullptr) {
+            outcome.bodyLog = Utf8(record->GetLog());
         }
     }
     for (const UTF16String& path : context.GetPassedTests()) {
@@ -92,11 +95,27 @@ Outcome RunWithFailureAt(long nth, TestFunctionPointer body) {
     return outcome;
 }
 
+// The global locale with a decimal comma, for the life of the object.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : previous_(std::locale::global(std::locale(std::locale::classic(), new Comma))) {}
+    ~DecimalCommaLocale() { std::locale::global(previous_); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+private:
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    std::locale previous_;
+};
+
 constexpr long kSweepLimit = 200;
 const std::string kHeader = "Test: root.Slow.Body\r\n";
 using Paths = std::vector<std::string>;
 
 TEST(TimerOutOfMemory, LostTimingLineAfterAPassingBodyIsAnUnknownErrorThatStopsTheRun) {
+    const DecimalCommaLocale comma;
     bool timingLineLost = false;
     long nth = 1;
     for (; nth <= kSweepLimit; ++nth) {
@@ -122,6 +141,7 @@ TEST(TimerOutOfMemory, LostTimingLineAfterAPassingBodyIsAnUnknownErrorThatStopsT
 }
 
 TEST(TimerOutOfMemory, LostTimingLineWhileTheBodysFailureUnwindsKeepsTheFailure) {
+    const DecimalCommaLocale comma;
     bool timingLineLost = false;
     long nth = 1;
     for (; nth <= kSweepLimit; ++nth) {
@@ -145,6 +165,25 @@ TEST(TimerOutOfMemory, LostTimingLineWhileTheBodysFailureUnwindsKeepsTheFailure)
     }
     EXPECT_LE(nth, kSweepLimit);
     EXPECT_TRUE(timingLineLost) << "no allocation of the timing line failed";
+}
+
+TEST(TimerOutOfMemory, DefaultTimingLineIsNeverLost) {
+    long nth = 1;
+    for (; nth <= kSweepLimit; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        for (TestFunctionPointer body : {&SlowPass, &SlowFailure}) {
+            const Outcome outcome = RunWithFailureAt(nth, body);
+            if (!outcome.failureMet) {
+                continue;
+            }
+            EXPECT_EQ(outcome.bodyLog.compare(0, kHeader.size() + 14, kHeader + "Elapsed Time: "), 0)
+                << outcome.bodyLog;
+        }
+        if (!RunWithFailureAt(nth, &SlowPass).failureMet) {
+            break;
+        }
+    }
+    EXPECT_LE(nth, kSweepLimit);
 }
 
 }  // namespace

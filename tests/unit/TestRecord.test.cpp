@@ -2,9 +2,11 @@
 #include "TestRecord.h"
 
 #include <functional>
+#include <locale>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ const std::string kHeader = "Test: root.Math.Add\r\n";
 const std::string kTiming = "Elapsed Time: <duration> clock ticks.   (<ms> ms)\r\n";
 
 std::string LogOf(const TestRecord& record) {
-    return Utf8(record.GetLog().view());
+    return Utf8(record.GetLog());
 }
 
 TEST(TestRecordLog, UntimedRecordHoldsOnlyTheHeader) {
@@ -120,6 +122,80 @@ TEST(TestRecordLog, RecordTakingThePathOverWritesTheSameHeader) {
     EXPECT_EQ(Utf8(record.GetTestPath()), "root.Math.Add");
     { TestTimer timer(record); }
     EXPECT_EQ(MaskTimings(LogOf(record)), kHeader + kTiming);
+}
+
+std::string TimingLine(const TestRecord& record) {
+    return "Elapsed Time: " + Utf8(internal::TimingPhrase(record.GetElapsed())) + "\r\n";
+}
+
+// Every line keeps the text it had when it was written, in the order of the calls, whatever came
+// before it: each timing line shows the time measured by its own StopTimer.
+TEST(TestRecordLog, LinesKeepTheirOrderAndTheirOwnTimes) {
+    struct Row {
+        const char* what;
+        std::vector<char> steps;  // 's' StopTimer, 'm' LogMessage
+    };
+    const Row rows[] = {
+        {"stop, stop", {'s', 's'}},
+        {"stop, message, stop", {'s', 'm', 's'}},
+        {"message, stop", {'m', 's'}},
+        {"message, stop, stop, message", {'m', 's', 's', 'm'}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestRecord record(U("root.Math.Add"));
+        record.StartTimer();
+        std::string expected = kHeader;
+        for (const char step : row.steps) {
+            if (step == 's') {
+                // Long enough apart that no two timing lines show the same time.
+                const boost::posix_time::ptime begin = internal::UniversalTimeNow();
+                while (internal::UniversalTimeNow() - begin < boost::posix_time::microseconds(2)) {
+                }
+                record.StopTimer();
+                expected += TimingLine(record);
+            } else {
+                record.LogMessage(U("note"));
+                expected += "note\r\n";
+            }
+        }
+        EXPECT_EQ(LogOf(record), expected);
+        // The message lines are what follows the header and the first line after it.
+        EXPECT_EQ(Utf8(record.GetMessageLines()), expected.substr(expected.find('\n', kHeader.size()) + 1));
+    }
+}
+
+// A field width pending on the stream pads the whole log as one text, as inserting it would.
+TEST(TestRecordPrint, PendingWidthPadsTheWholeLog) {
+    TestRecord record(U("root.Math.Add"));
+    { TestTimer timer(record); }
+    const UTF16String log = record.GetLog();
+
+    zuvtest::RecordingStream printed;
+    printed.width(log.size() + 3);
+    printed << record << U("|");
+    zuvtest::RecordingStream inserted;
+    inserted.width(log.size() + 3);
+    inserted << log << U("|");
+    EXPECT_EQ(Utf8(printed.view()), Utf8(inserted.view()));
+    EXPECT_EQ(Utf8(printed.view()).substr(0, 3), "   ");
+}
+
+// A timing line made under a locale that changes the duration text keeps that text afterwards.
+TEST(TestRecordLog, TimingLineKeepsTheTextOfItsLocale) {
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    TestRecord record(U("root.Math.Add"));
+    std::string line;
+    {
+        const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+        { TestTimer timer(record); }
+        line = TimingLine(record);
+        std::locale::global(previous);
+    }
+    EXPECT_NE(line.find(','), std::string::npos) << line;
+    EXPECT_EQ(LogOf(record), kHeader + line);
 }
 
 }  // namespace

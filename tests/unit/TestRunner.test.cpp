@@ -154,10 +154,11 @@ TEST(TestRunnerOutcome, LinesAndResultsOfEachOutcome) {
                 EXPECT_EQ(runContext.ShouldStop(), row.stops);
 
                 ASSERT_EQ(runner.GetRecords().size(), 1u);
-                const TestRecord& record = runner.GetRecords().at(U("root.Math.Add"));
+                ASSERT_NE(runner.FindRecord(U("root.Math.Add")), nullptr);
+                const TestRecord& record = *runner.FindRecord(U("root.Math.Add"));
                 if (verbose) {
                     // The printout is the record's whole log followed by one empty line.
-                    EXPECT_EQ(MaskTimings(Utf8(record.GetLog().view())) + "\r\n" + (row.stops ? kTerminated : ""),
+                    EXPECT_EQ(MaskTimings(Utf8(record.GetLog())) + "\r\n" + (row.stops ? kTerminated : ""),
                               row.verboseText.substr(kRunning.size()));
                 }
                 EXPECT_EQ(runContext.GetTotalDuration(), record.GetElapsed());
@@ -264,8 +265,10 @@ TEST_F(TestRunnerRun, RepeatedFullPathRunsBothAndKeepsTheSecondRecord) {
     EXPECT_EQ(first->runs, 1);
     EXPECT_EQ(second->runs, 1);
     EXPECT_EQ(Trace(), kRunning + kRecord + "first failed\r\n\r\n" + kRunning + kRecord + "\r\n");
-    ASSERT_EQ(runner.GetRecords().size(), 1u);
-    EXPECT_EQ(MaskTimings(Utf8(runner.GetRecords().at(U("root.Math.Add")).GetLog().view())), kRecord);
+    // The second run has a fresh record: its log holds only its own lines.
+    ASSERT_EQ(runner.GetRecords().size(), 2u);
+    ASSERT_NE(runner.FindRecord(U("root.Math.Add")), nullptr);
+    EXPECT_EQ(MaskTimings(Utf8(runner.FindRecord(U("root.Math.Add"))->GetLog())), kRecord);
     EXPECT_EQ(Passed(), kMathAdd);
     EXPECT_EQ(Failed(), kMathAdd);
 }
@@ -302,9 +305,8 @@ TEST_F(TestRunnerRun, TotalDurationIsTheSumOfTheRecordedTimes) {
     EXPECT_EQ(Failed(), (std::vector<std::string>{"root.Math.Sub"}));
     ASSERT_EQ(runner.GetRecords().size(), 3u);
     boost::posix_time::time_duration sum;
-    for (const auto& entry : runner.GetRecords()) {
-        EXPECT_EQ(Utf8(entry.first), Utf8(entry.second.GetTestPath()));
-        sum += entry.second.GetElapsed();
+    for (const TestRecord& record : runner.GetRecords()) {
+        sum += record.GetElapsed();
     }
     EXPECT_EQ(context.GetTotalDuration(), sum);
 }
@@ -337,7 +339,7 @@ TEST_F(TestRunnerRun, ContractErrorLeavesTheWalk) {
     EXPECT_FALSE(context.ShouldStop());
 }
 
-TEST_F(TestRunnerRun, RepeatedPathBeforeTheLastKeyIsReplacedToo) {
+TEST_F(TestRunnerRun, RepeatedPathGetsAFreshRecord) {
     TestSuite* math = AddSuite(root, "Math");
     AddCase(*math, "Add", [](TestContext&) { throw TestFailure(U("first failed")); });
     AddCase(*math, "Sub");
@@ -345,9 +347,11 @@ TEST_F(TestRunnerRun, RepeatedPathBeforeTheLastKeyIsReplacedToo) {
 
     TestRunner runner(context);
     EXPECT_TRUE(root.Accept(runner));
-    ASSERT_EQ(runner.GetRecords().size(), 2u);
-    EXPECT_EQ(MaskTimings(Utf8(runner.GetRecords().at(U("root.Math.Add")).GetLog().view())), kRecord);
-    EXPECT_EQ(Utf8(runner.GetRecords().at(U("root.Math.Add")).GetTestPath()), "root.Math.Add");
+    // The second run of the path has a record of its own, which holds only its own lines.
+    ASSERT_EQ(runner.GetRecords().size(), 3u);
+    ASSERT_NE(runner.FindRecord(U("root.Math.Add")), nullptr);
+    EXPECT_EQ(MaskTimings(Utf8(runner.FindRecord(U("root.Math.Add"))->GetLog())), kRecord);
+    EXPECT_EQ(runner.FindRecord(U("root.Math.Add")), &runner.GetRecords().back());
 }
 
 TEST_F(TestRunnerRun, CasesInDescendingOrderAllKeepTheirRecords) {
@@ -359,37 +363,10 @@ TEST_F(TestRunnerRun, CasesInDescendingOrderAllKeepTheirRecords) {
     TestRunner runner(context);
     root.Accept(runner);
     std::vector<std::string> keys;
-    for (const auto& entry : runner.GetRecords()) {
-        keys.push_back(Utf8(entry.first));
-        EXPECT_EQ(Utf8(entry.second.GetTestPath()), keys.back());
+    for (const TestRecord& record : runner.GetRecords()) {
+        keys.push_back(Utf8(record.GetTestPath()));
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"root.Math.Add", "root.Math.Mul", "root.Math.Sub"}));
-}
-
-// The record map's order is the order of UTF16String::compare, whatever the length of the common
-// prefix and whatever the code units (compared as unsigned values).
-TEST(TestPathLessOrder, AgreesWithCompare) {
-    std::vector<UTF16String> paths = {UTF16String(), U("a"), U("b"), U("root"), U("root."), U("root.A"), U("root.a")};
-    const UTF16String base = U("root.Suite00000.Test00000");
-    for (std::size_t position = 0; position <= base.size(); ++position) {
-        for (zuvcore::UTF16Char unit : {zuvcore::UTF16Char(0x0001), zuvcore::UTF16Char(u'5'),
-                                        zuvcore::UTF16Char(0x00E9), zuvcore::UTF16Char(0xFFFF)}) {
-            UTF16String changed = base;
-            if (position < changed.size()) {
-                changed[position] = unit;
-            } else {
-                changed.push_back(unit);
-            }
-            paths.push_back(changed);
-            paths.push_back(changed.substr(0, position));
-        }
-    }
-    const TestPathLess less;
-    for (const UTF16String& left : paths) {
-        for (const UTF16String& right : paths) {
-            ASSERT_EQ(less(left, right), left.compare(right) < 0) << Utf8(left) << " / " << Utf8(right);
-        }
-    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"root.Math.Sub", "root.Math.Mul", "root.Math.Add"}));
 }
 
 }  // namespace

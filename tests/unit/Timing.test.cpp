@@ -202,7 +202,7 @@ TEST(DurationTextTest, FollowsATimeFacetOfTheGlobalLocale) {
         const GlobalTimeFacet facet(hoursAndMinutes());
         TestRecord record(zuvtest::U("root.Math.Add"));
         { TestTimer timer(record); }
-        const std::string log = Utf8(record.GetLog().view());
+        const std::string log = Utf8(record.GetLog());
         EXPECT_EQ(log, "Test: root.Math.Add\r\nElapsed Time: " + Utf8(TimingPhrase(record.GetElapsed())) + "\r\n");
         EXPECT_EQ(log.compare(21, 27, "Elapsed Time: 00 h 00 min 0"), 0) << log;
     }
