@@ -8,7 +8,7 @@ packages=(
     libboost-date-time-dev libboost-thread-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libedit-dev libcli11-dev pkg-config valgrind clang-format
-    nlohmann-json3-dev libxml2-utils python3-junitparser python3-jsonschema
+    nlohmann-json3-dev libxml2-utils python3-junitparser python3-jsonschema strace
     "$@"
 )
 

@@ -1,0 +1,81 @@
+// Test bodies for the console's gathered output: bodies that print and then crash, abort or hang, one
+// that prints every way a body can, and a suite of many passing tests.
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestRegistry.h>
+#include <zuvunittesting/zuvunittesting.h>
+
+namespace {
+
+void Prints(const char* what) {
+    std::printf("printf before %s\n", what);
+    const std::string line = std::string("write before ") + what + "\n";
+    static_cast<void>(::write(STDOUT_FILENO, line.data(), line.size()));
+}
+
+void Nothing() {}
+
+constexpr int kManyTests = 10000;
+
+zuvunittesting::Test* MakeMany() {
+    auto* suite = new zuvunittesting::TestSuite(std::string("Many"));
+    for (int i = 0; i < kManyTests; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T%05d", i);
+        suite->AddTest(new zuvunittesting::TestFunction(zuvcore::utility::AsciiToUTF16(name, 6), &Nothing));
+    }
+    return suite;
+}
+
+const zuvcore::UTF16String& ManyName() {
+    static const zuvcore::UTF16String name = zuvcore::utility::AsciiToUTF16("Many", 4);
+    return name;
+}
+
+struct RegisterMany {
+    RegisterMany() { zuvunittesting::TestRegistry::RegisterTest(ManyName(), &MakeMany); }
+    ~RegisterMany() { zuvunittesting::TestRegistry::UnregisterTest(ManyName(), &MakeMany); }
+} registerMany;
+
+}  // namespace
+
+ZUV_TEST(Dies, Before) {}
+ZUV_TEST(Dies, Segfault) {
+    Prints("SIGSEGV");
+    std::raise(SIGSEGV);
+}
+ZUV_TEST(Dies, Abort) {
+    Prints("abort");
+    std::abort();
+}
+ZUV_TEST(Dies, Hang) {
+    Prints("the hang");
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}
+ZUV_TEST(Dies, Exit) {
+    Prints("exit");
+    std::exit(3);
+}
+
+// Every way a body's text reaches standard output or standard error, in order.
+ZUV_TEST(Prints, Everything) {
+    std::printf("printf line\n");
+    std::cout << "std::cout line" << std::endl;
+    std::fprintf(stderr, "stderr line\n");
+    static const char kWrite[] = "write line\n";
+    static_cast<void>(::write(STDOUT_FILENO, kWrite, sizeof kWrite - 1));
+    std::cerr << "std::cerr line" << std::endl;
+    std::fflush(stdout);
+    static_cast<void>(std::system("echo child line"));
+    std::printf("printf without a flush\n");
+}
+ZUV_TEST(Prints, After) {}
