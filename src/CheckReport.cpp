@@ -12,6 +12,7 @@
 #include <zuvunittesting/CheckSupport.h>
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/TestFailure.h>
+#include <zuvunittesting/ValueText.h>
 
 #include "CheckReport.h"
 #include "RunEvents.h"
@@ -174,8 +175,15 @@ const std::string& Message::Text() const noexcept {
     return text_ != nullptr ? *text_ : empty;
 }
 
-void Message::AppendText(std::string_view text) {
-    Buffer().append(text.data(), text.size());
+void Message::AppendText(const char* text, std::size_t size) {
+    Buffer().append(text, size);
+}
+
+Message& Message::operator<<(const char* text) {
+    if (text != nullptr) {
+        Buffer().append(text);
+    }
+    return *this;
 }
 
 std::string& Message::Buffer() {
@@ -222,6 +230,33 @@ Outcome FailedComparison(const char* leftText, const char* operatorText, const c
     return Outcome(std::move(text));
 }
 
+Outcome FailedComparisonOf(const char* leftText, const char* operatorText, const char* rightText,
+                           const char* negatedText, value::ObjectWriter writeLeft, const void* left,
+                           value::ObjectWriter writeRight, const void* right) {
+    std::string leftValue;
+    std::string rightValue;
+    writeLeft(leftValue, left);
+    writeRight(rightValue, right);
+    if (leftValue == rightValue) {
+        // The values differ where the long texts were elided: write them whole.
+        const value::FullTexts full;
+        leftValue.clear();
+        rightValue.clear();
+        writeLeft(leftValue, left);
+        writeRight(rightValue, right);
+    }
+    return FailedComparison(leftText, operatorText, rightText, leftValue, negatedText, rightValue);
+}
+
+Outcome FailedNearOf(const char* leftText, const char* rightText, const char* toleranceText,
+                     const value::ObjectWriter (&writers)[4], const void* const (&values)[4]) {
+    std::string texts[4];
+    for (int i = 0; i < 4; ++i) {
+        writers[i](texts[i], values[i]);
+    }
+    return FailedNear(leftText, rightText, toleranceText, texts[0], texts[1], texts[2], texts[3]);
+}
+
 Outcome FailedNear(const char* leftText, const char* rightText, const char* toleranceText, const std::string& leftValue,
                    const std::string& rightValue, const std::string& difference, const std::string& tolerance) {
     std::string text = leftText;
@@ -249,6 +284,45 @@ Outcome FailedThrowCheck(const char* expressionText, const char* expectation, bo
     return Outcome(std::move(text));
 }
 
+Outcome FailedThrowAs(const char* expressionText, const char* typeText, bool threwNothing) {
+    const std::string expectation = std::string("throws ") + typeText;
+    return FailedThrowCheck(expressionText, expectation.c_str(), threwNothing);
+}
+
+Outcome ThrownWith(const char* expressionText, const char* text, std::size_t size, bool threw) {
+    const std::string_view expected(text, size);
+    const std::string expectation = "throws with what() " + ValueText(expected);
+    if (!threw) {
+        return FailedThrowCheck(expressionText, expectation.c_str(), true);
+    }
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        if (expected == exception.what()) {
+            return Outcome();
+        }
+        return FailedThrowCheck(expressionText, expectation.c_str(), false);
+    } catch (...) {
+        return FailedThrowCheck(expressionText, expectation.c_str(), false);
+    }
+}
+
+int CompareTexts(const char* left, const char* right) noexcept {
+    if (left == nullptr || right == nullptr) {
+        return left == right ? 0 : (left == nullptr ? -1 : 1);
+    }
+    const int order = std::string_view(left).compare(std::string_view(right));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+int CompareTexts(const char16_t* left, const char16_t* right) noexcept {
+    if (left == nullptr || right == nullptr) {
+        return left == right ? 0 : (left == nullptr ? -1 : 1);
+    }
+    const int order = std::u16string_view(left).compare(std::u16string_view(right));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 Outcome Failed(const char* description) {
     return Outcome(std::string(description));
 }
@@ -270,14 +344,18 @@ std::string TypeName(const std::type_info& type) {
     return name;
 }
 
-ScopedInfo::ScopedInfo(const Message& message) : ScopedInfo(std::string(message.Text())) {}
+ScopedInfo::ScopedInfo(const Message& message) : ScopedInfo(std::string(message.Text())) {
+    // The message's held text has been copied: it is needed no longer.
+    Drop(&message.Text());
+}
 
-ScopedInfo::ScopedInfo(std::string&& text) : text_(std::move(text)), outer_(innermostInfo) {
+ScopedInfo::ScopedInfo(std::string&& text) : text_(new std::string(std::move(text))), outer_(innermostInfo) {
     innermostInfo = this;
 }
 
 ScopedInfo::~ScopedInfo() {
     innermostInfo = outer_;
+    delete text_;
 }
 
 }  // namespace check

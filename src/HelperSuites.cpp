@@ -1,6 +1,7 @@
 // HelperSuites: the cases registered by the helper macros, grouped by top-level suite across modules.
 #include "HelperSuites.h"
 
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -181,6 +182,18 @@ void RemoveCases(const CaseGroup& group) noexcept {
     }
 }
 
+void RegisterNamedTest(const char* name, TestFactory factory) {
+    TestRegistry::RegisterTest(zuvcore::utility::UTF8to16(name, std::strlen(name), nullptr), factory);
+}
+
+void UnregisterNamedTest(const char* name, TestFactory factory) noexcept {
+    try {
+        TestRegistry::UnregisterTest(zuvcore::utility::UTF8to16(name, std::strlen(name), nullptr), factory);
+    } catch (...) {
+        // Out of memory while the module unloads: nothing better is left to do than to keep going.
+    }
+}
+
 void PrepareFileCases() {
     internal::GetCases();
     TestRegistry::PrepareRegistry();
@@ -211,6 +224,64 @@ void RemoveFileCases(FileCases& cases) noexcept {
     }
     delete groups;
     cases.groups = nullptr;
+}
+
+namespace {
+
+// The names of a table's or a type list's cases, which the cases keep pointing at.
+struct HeldNames {
+    std::vector<std::string> names;
+    std::vector<CaseSpec> specs;
+};
+
+NamedCases AddNamed(std::unique_ptr<HeldNames> held) {
+    const CaseGroup group = AddCases(held->specs.data(), held->specs.size());
+    held->specs.clear();
+    held->specs.shrink_to_fit();
+    return NamedCases{held.release(), group};
+}
+
+}  // namespace
+
+NamedCases AddRowCases(const char* suitePath, Invoker invoke, void (*body)(), const void* rows, std::size_t rowSize,
+                       std::size_t count, value::ObjectWriter writeName, const char* file, long line) {
+    auto held = std::make_unique<HeldNames>();
+    held->names.reserve(count);
+    held->specs.reserve(count);
+    const auto* row = static_cast<const unsigned char*>(rows);
+    for (std::size_t i = 0; i < count; ++i, row += rowSize) {
+        std::string name;
+        writeName(name, row);
+        held->names.push_back(name.empty() ? IndexName(i, count) : std::move(name));
+    }
+    row = static_cast<const unsigned char*>(rows);
+    for (std::size_t i = 0; i < count; ++i, row += rowSize) {
+        held->specs.push_back(
+            CaseSpec{suitePath, held->names[i].c_str(), invoke, CaseTarget{body, nullptr, row}, file, line});
+    }
+    return AddNamed(std::move(held));
+}
+
+NamedCases AddTypeCases(const char* suitePath, void (*const* bodies)(), const std::type_info* const* types,
+                        std::size_t count, const char* file, long line) {
+    auto held = std::make_unique<HeldNames>();
+    held->names.reserve(count);
+    held->specs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        held->names.push_back(check::TypeName(*types[i]));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        held->specs.push_back(CaseSpec{suitePath, held->names[i].c_str(), &CallFunction,
+                                       CaseTarget{bodies[i], nullptr, nullptr}, file, line});
+    }
+    return AddNamed(std::move(held));
+}
+
+void RemoveNamedCases(NamedCases& cases) noexcept {
+    RemoveCases(cases.group);
+    cases.group = CaseGroup{nullptr, 0, 0};
+    delete static_cast<HeldNames*>(cases.names);
+    cases.names = nullptr;
 }
 
 std::string IndexName(std::size_t index, std::size_t count) {

@@ -175,6 +175,44 @@ void AppendQuoted(std::string& out, std::u16string_view text) {
     out += '"';
 }
 
+void AppendQuoted(std::string& out, const char* text, std::size_t size) {
+    AppendQuoted(out, std::string_view(text, size));
+}
+
+void AppendQuoted(std::string& out, const char16_t* text, std::size_t size) {
+    AppendQuoted(out, std::u16string_view(text, size));
+}
+
+void AppendQuotedC(std::string& out, const char* text) {
+    if (text == nullptr) {
+        out += "nullptr";
+    } else {
+        AppendQuoted(out, std::string_view(text));
+    }
+}
+
+void AppendQuotedC(std::string& out, const char16_t* text) {
+    if (text == nullptr) {
+        out += "nullptr";
+    } else {
+        AppendQuoted(out, std::u16string_view(text));
+    }
+}
+
+void AppendRaw(std::string& out, const char* text, std::size_t size) {
+    out.append(text, size);
+}
+
+void AppendRaw(std::string& out, const char* text) {
+    out += text;
+}
+
+void AppendElision(std::string& out, std::size_t skipped) {
+    out += ", ...";
+    AppendUnsigned(out, skipped);
+    out += " more...";
+}
+
 void AppendPointer(std::string& out, const void* pointer) {
     char text[32];
     std::snprintf(text, sizeof text, "%p", pointer);
@@ -204,9 +242,13 @@ void AppendStreamed(std::string& out, void (*write)(std::ostream&, const void*),
     out += stream.str();
 }
 
-void AppendUtf16(std::string& out, std::u16string_view text) {
-    const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(text.data(), text.size(), nullptr);
+void AppendUtf16(std::string& out, const char16_t* text, std::size_t size) {
+    const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(text, size, nullptr);
     out.append(bytes.data(), bytes.size());
+}
+
+void AppendUtf16(std::string& out, std::u16string_view text) {
+    AppendUtf16(out, text.data(), text.size());
 }
 
 }  // namespace value

@@ -1,0 +1,104 @@
+// Check macros for test bodies. ZUV_CHECK... records a failure and lets the test go on; ZUV_REQUIRE...
+// ends the test at once. Every check takes a streamed message: ZUV_CHECK_EQUAL(x, 3) << "row " << i;
+// Light: the macros and what they expand to need no standard header beyond <type_traits> and
+// <utility>. A fatal check throws a zuvunittesting::TestFailure (TestFailure.h, or Check.h).
+#ifndef ZUVUNITTESTING_CHECKMACROS_H
+#define ZUVUNITTESTING_CHECKMACROS_H
+
+#include "zuvunittesting/CheckCore.h"
+
+#define ZUVUNITTESTING_CONCAT_(a, b) a##b
+#define ZUVUNITTESTING_CONCAT(a, b) ZUVUNITTESTING_CONCAT_(a, b)
+
+// Keeps an "else" that follows a check in the user's code from binding to the check's own "if".
+#define ZUVUNITTESTING_ELSE_BLOCKER_ \
+    switch (0)                       \
+    case 0:                          \
+    default:
+
+#define ZUVUNITTESTING_SITE_         \
+    ::zuvunittesting::check::Site {  \
+        __FILE__, __LINE__, __func__ \
+    }
+
+// One check: evaluates outcome once; only when it failed, the streamed message and the report.
+#define ZUVUNITTESTING_CHECK_(outcome, Reporter)                           \
+    ZUVUNITTESTING_ELSE_BLOCKER_                                           \
+    if (const ::zuvunittesting::check::Outcome& zuvOutcome_ = (outcome)) { \
+    } else                                                                 \
+        ::zuvunittesting::check::Reporter(zuvOutcome_, ZUVUNITTESTING_SITE_) = ::zuvunittesting::check::Message()
+
+#define ZUVUNITTESTING_TRUTH_(condition) \
+    (static_cast<bool>(condition) ? ::zuvunittesting::check::Outcome() : ::zuvunittesting::check::Failed(#condition))
+#define ZUVUNITTESTING_COMPARE_(Comparison, left, right) \
+    ::zuvunittesting::check::Compare<::zuvunittesting::check::Comparison>((left), (right), #left, #right)
+#define ZUVUNITTESTING_NEAR_(left, right, tolerance) \
+    ::zuvunittesting::check::Near((left), (right), (tolerance), #left, #right, #tolerance)
+#define ZUVUNITTESTING_THROWS_(expression) \
+    ::zuvunittesting::check::Throws([&] { static_cast<void>(expression); }, #expression)
+#define ZUVUNITTESTING_THROWS_AS_(expression, Type) \
+    ::zuvunittesting::check::ThrowsAs<Type>([&] { static_cast<void>(expression); }, #expression, #Type)
+#define ZUVUNITTESTING_THROWS_WITH_(expression, text) \
+    ::zuvunittesting::check::ThrowsWith([&] { static_cast<void>(expression); }, #expression, (text))
+#define ZUVUNITTESTING_NOTHROW_(expression) \
+    ::zuvunittesting::check::NoThrow([&] { static_cast<void>(expression); }, #expression)
+
+// Non-fatal checks: a failure is recorded with its description, file, line and test, and the test
+// goes on; the test fails when its body ends, with every failed check in order, one per line.
+// The operands are evaluated exactly once; the message only when the check failed.
+#define ZUV_CHECK(condition) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_TRUTH_(condition), Recorder)
+#define ZUV_CHECK_EQUAL(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Equal, left, right), Recorder)
+#define ZUV_CHECK_NE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(NotEqual, left, right), Recorder)
+#define ZUV_CHECK_LT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Less, left, right), Recorder)
+#define ZUV_CHECK_LE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(LessEqual, left, right), Recorder)
+#define ZUV_CHECK_GT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Greater, left, right), Recorder)
+#define ZUV_CHECK_GE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(GreaterEqual, left, right), Recorder)
+// |left - right| <= tolerance, an absolute tolerance.
+#define ZUV_CHECK_NEAR(left, right, tolerance) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NEAR_(left, right, tolerance), Recorder)
+// The expression throws anything; throws Type (or a type derived from it); throws a std::exception
+// whose what() equals text; throws nothing.
+#define ZUV_CHECK_THROWS(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_(expression), Recorder)
+#define ZUV_CHECK_THROWS_AS(expression, Type) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_AS_(expression, Type), Recorder)
+#define ZUV_CHECK_THROWS_WITH(expression, text) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_WITH_(expression, text), Recorder)
+#define ZUV_CHECK_NOTHROW(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NOTHROW_(expression), Recorder)
+// Records a failure with the given text (UTF-8) and goes on.
+#define ZUV_FAIL_CHECK(text) ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Failed(text), Recorder)
+
+// Fatal checks: the same conditions; a failure ends the test at once (it throws a TestFailure).
+#define ZUV_REQUIRE(condition) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_TRUTH_(condition), Ender)
+#define ZUV_REQUIRE_EQUAL(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Equal, left, right), Ender)
+#define ZUV_REQUIRE_NE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(NotEqual, left, right), Ender)
+#define ZUV_REQUIRE_LT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Less, left, right), Ender)
+#define ZUV_REQUIRE_LE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(LessEqual, left, right), Ender)
+#define ZUV_REQUIRE_GT(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Greater, left, right), Ender)
+#define ZUV_REQUIRE_GE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(GreaterEqual, left, right), Ender)
+#define ZUV_REQUIRE_NEAR(left, right, tolerance) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NEAR_(left, right, tolerance), Ender)
+#define ZUV_REQUIRE_THROWS(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_(expression), Ender)
+#define ZUV_REQUIRE_THROWS_AS(expression, Type) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_AS_(expression, Type), Ender)
+#define ZUV_REQUIRE_THROWS_WITH(expression, text) \
+    ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_THROWS_WITH_(expression, text), Ender)
+#define ZUV_REQUIRE_NOTHROW(expression) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_NOTHROW_(expression), Ender)
+// Ends the test with a failure of the given text (UTF-8).
+#define ZUV_FAIL(text) ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Failed(text), Ender)
+
+// Ends the test without failing it. The run's stream shows "Skipped: <reason>" after the test's
+// "Running:" line; the test counts as passed. Call it on the thread that runs the test.
+#define ZUV_SKIP(reason)         \
+    ZUVUNITTESTING_ELSE_BLOCKER_ \
+    ::zuvunittesting::check::Skipper(ZUVUNITTESTING_SITE_) = ::zuvunittesting::check::Message() << reason
+
+// Context for every failure until the end of the enclosing scope: ZUV_INFO("row " << i) adds that
+// text; ZUV_CAPTURE(i) adds "i := 3". Each failure's line shows it as "; info: <text>".
+#define ZUV_INFO(message)                                            \
+    const ::zuvunittesting::check::ScopedInfo ZUVUNITTESTING_CONCAT( \
+        zuvInfo_, __LINE__)(::zuvunittesting::check::Message() << message)
+#define ZUV_CAPTURE(variable)                                        \
+    const ::zuvunittesting::check::ScopedInfo ZUVUNITTESTING_CONCAT( \
+        zuvInfo_, __LINE__)((::zuvunittesting::check::Message() << #variable " := ").AppendValue((variable)))
+
+#endif
