@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -17,6 +18,9 @@
 #include <string>
 
 #include <zuvcore/TextConversion.h>
+
+#include "GatheringHooks.h"
+#include "OutputFiles.h"
 
 namespace zuvconsole {
 
@@ -35,8 +39,6 @@ constexpr int kSignalWaits = 1000;
 // Others' bytes move up through a buffer of this size, small enough for the signal stack.
 constexpr std::size_t kMoveChunk = 4096;
 
-std::atomic<GatheringStream*> gStream{nullptr};
-
 bool IsHighSurrogate(UTF16Char unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -54,81 +56,7 @@ pid_t ThisThread() noexcept {
     return id;
 }
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
-    while (count != 0) {
-        const ssize_t result = ::write(descriptor, bytes, count);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            // Also a descriptor that takes nothing: retrying it would spin forever.
-            return false;
-        }
-        bytes += result;
-        count -= static_cast<std::size_t>(result);
-    }
-    return true;
-}
-
-bool PwriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) noexcept {
-    while (count != 0) {
-        const ssize_t result = ::pwrite(descriptor, bytes, count, at);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        bytes += result;
-        at += result;
-        count -= static_cast<std::size_t>(result);
-    }
-    return true;
-}
-
-bool PreadAll(int descriptor, char* bytes, std::size_t count, off_t at) noexcept {
-    while (count != 0) {
-        const ssize_t result = ::pread(descriptor, bytes, count, at);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        bytes += result;
-        at += result;
-        count -= static_cast<std::size_t>(result);
-    }
-    return true;
-}
-
-void PushAtExit() {
-    PushGatheredOutput();
-}
-
 }  // namespace
-
-// Around fork: no other thread is inside the buffer while the child copies it, and the child, whose
-// flusher thread is not copied, writes each of its own flushes at once and none of the parent's.
-struct ForkHandlers {
-    static void Prepare() {
-        if (GatheringStream* stream = gStream.load()) {
-            stream->Lock();
-        }
-    }
-    static void Parent() {
-        if (GatheringStream* stream = gStream.load()) {
-            stream->Unlock();
-        }
-    }
-    static void Child() {
-        if (GatheringStream* stream = gStream.load()) {
-            stream->written_.store(stream->gathered_.load());
-            stream->rule_ = WriteRule::kEveryFlush;
-            stream->owner_.store(0);
-        }
-    }
-};
 
 WriteRule ChooseWriteRule(int descriptor, bool lineWrites) {
     struct stat status {};
@@ -161,13 +89,7 @@ GatheringStream::GatheringStream(int descriptor, WriteRule rule) : descriptor_(d
             rule_ = WriteRule::kBeforeBody;
         }
     }
-    static const bool registered = [] {
-        ::pthread_atfork(&ForkHandlers::Prepare, &ForkHandlers::Parent, &ForkHandlers::Child);
-        std::atexit(&PushAtExit);
-        return true;
-    }();
-    static_cast<void>(registered);
-    gStream.store(this);
+    InstallGatheringHooks(this);
 }
 
 GatheringStream::~GatheringStream() {
@@ -177,8 +99,7 @@ GatheringStream::~GatheringStream() {
     }
     StopFlusher();
     Push();
-    GatheringStream* self = this;
-    gStream.compare_exchange_strong(self, nullptr);
+    RemoveGatheringHooks(this);
     if (reader_ >= 0) {
         ::close(reader_);
     }
@@ -304,8 +225,23 @@ bool GatheringStream::PushLocked() noexcept {
         written = PlaceBefore(end, bytes, count);
         expected_ = end + static_cast<off_t>(count);
     } else {
-        written = WriteAll(descriptor_, bytes, count);
-        expected_ += static_cast<off_t>(count);
+        // Each part counts as written as soon as it is, so that a handler of a signal that came in
+        // between, on this thread, writes only the rest.
+        std::size_t done = from;
+        written = true;
+        while (done != to) {
+            const ssize_t result = ::write(descriptor_, buffer_.get() + done, to - done);
+            if (result < 0 && errno == EINTR) {
+                continue;
+            }
+            if (result <= 0) {
+                written = false;
+                break;
+            }
+            done += static_cast<std::size_t>(result);
+            written_.store(done);
+            expected_ += result;
+        }
     }
     written_.store(to);
     return written;
@@ -411,7 +347,18 @@ void GatheringStream::Reserve(std::size_t more) {
 void GatheringStream::StartFlusher() {
     flusherStarted_ = true;
     flusherProcess_ = ::getpid();
-    if (::pthread_create(&flusher_, nullptr, &GatheringStream::RunFlusher, this) != 0) {
+    // The thread takes no signal that the process gets from outside (Ctrl-C, kill): their handlers
+    // run on a thread that does not hold the lock in the middle of a write.
+    sigset_t blocked;
+    sigset_t former;
+    sigfillset(&blocked);
+    for (const int synchronous : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE}) {
+        sigdelset(&blocked, synchronous);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &blocked, &former);
+    const int created = ::pthread_create(&flusher_, nullptr, &GatheringStream::RunFlusher, this);
+    ::pthread_sigmask(SIG_SETMASK, &former, nullptr);
+    if (created != 0) {
         // Without the thread nothing would bound the wait: every flush is written at once.
         flusherStarted_ = false;
         rule_ = WriteRule::kEveryFlush;
@@ -470,24 +417,6 @@ void GatheringStream::Flusher() {
         }
         Unlock();
         lock.lock();
-    }
-}
-
-void PushGatheredOutput() noexcept {
-    if (GatheringStream* stream = gStream.load()) {
-        stream->Push();
-    }
-}
-
-void PushGatheredBeforeBody() noexcept {
-    if (GatheringStream* stream = gStream.load()) {
-        stream->PushBeforeBody();
-    }
-}
-
-void PushGatheredFromSignal() noexcept {
-    if (GatheringStream* stream = gStream.load()) {
-        stream->PushFromSignal();
     }
 }
 

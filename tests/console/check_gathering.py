@@ -17,6 +17,9 @@ import time
 # Sanitizer runtimes would handle the fatal signals themselves; the console's handler must run.
 ENV = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":handle_segv=0:handle_abort=0")
 
+# LeakSanitizer cannot run under ptrace; the untraced runs check for leaks.
+TRACED_ENV = dict(ENV, ASAN_OPTIONS=ENV["ASAN_OPTIONS"] + ":detect_leaks=0")
+
 # Where the output goes: a file or a pipe, with standard error apart or in the same place (2>&1).
 DESTINATIONS = [("file", False), ("file", True), ("pipe", False), ("pipe", True)]
 
@@ -40,26 +43,29 @@ def run(console, module, work, name, command, destination, together, kill_after=
         with open(path, "wb") as file:
             process = subprocess.Popen(argv, stdout=file, stderr=stderr, env=ENV)
             if kill_after is not None:
-                time.sleep(kill_after)
-                process.kill()
+                time.sleep(kill_after[0])
+                process.send_signal(kill_after[1])
             _, err = process.communicate(timeout=60)
         with open(path, "rb") as file:
             out = file.read()
     else:
         process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=stderr, env=ENV)
         if kill_after is not None:
-            time.sleep(kill_after)
-            process.kill()
+            time.sleep(kill_after[0])
+            process.send_signal(kill_after[1])
         out, err = process.communicate(timeout=60)
     return out.decode("utf-8"), None if together else err.decode("utf-8"), process.returncode
 
 
 # The endings of a run: the filter, a line its dying test must have left, how long to wait before
-# SIGKILL (None: it ends by itself) and the status.
+# sending which signal (None: it ends by itself) and the status. SIGTERM is what timeout(1) and CI
+# runners send first.
 ENDINGS = [
     ("segfault", "test.filter Dies.Before:Dies.Segfault", "write before SIGSEGV\n", None, -signal.SIGSEGV),
     ("abort", "test.filter Dies.Before:Dies.Abort", "write before abort\n", None, -signal.SIGABRT),
-    ("hang", "test.filter Dies.Before:Dies.Hang", "write before the hang\n", 1.0, -signal.SIGKILL),
+    ("hang", "test.filter Dies.Before:Dies.Hang", "write before the hang\n", (1.0, signal.SIGKILL), -signal.SIGKILL),
+    ("terminated", "test.filter Dies.Before:Dies.Hang", "write before the hang\n", (1.0, signal.SIGTERM),
+     -signal.SIGTERM),
     ("exit", "test.filter Dies.Before:Dies.Exit", "write before exit\n", None, 3),
     ("prints", "test.run Prints.", "Test: root.Prints.After\r\n", None, 0),
 ]
@@ -105,7 +111,7 @@ def few_writes(console, module, work, strace):
     path = os.path.join(work, "gathering-many.out")
     with open(path, "wb") as file:
         result = subprocess.run([strace, "-f", "-c", "-e", "trace=write", "-o", counts, console, "-c",
-                                 "test.run Many.", module], stdout=file, stderr=subprocess.PIPE, env=ENV)
+                                 "test.run Many.", module], stdout=file, stderr=subprocess.PIPE, env=TRACED_ENV)
     check(result.returncode == 0, f"the run of many tests failed: {result.stderr!r}")
     with open(counts) as file:
         rows = [line.split() for line in file if line.split()[-1:] == ["write"]]
