@@ -170,10 +170,16 @@ void SignalGuard::OnRunStart(const zuvunittesting::RunStartEvent& /*event*/) {
 }
 
 void SignalGuard::OnTestStart(const zuvcore::UTF16String& testPath) {
-    // Made ready now, in UTF-8, for a handler that may not allocate or convert.
-    const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(testPath, nullptr);
-    const std::size_t length = bytes.size() < sizeof gTestPath - 1 ? bytes.size() : sizeof gTestPath - 1;
-    std::memcpy(gTestPath, bytes.data(), length);
+    // Made ready now, in UTF-8, for a handler that may not allocate or convert. An ASCII path, the
+    // usual one, is narrowed in place without a string (bench/run.sh: instructions per test).
+    constexpr std::size_t kRoom = sizeof gTestPath - 1;
+    const std::size_t units = testPath.size() < kRoom ? testPath.size() : kRoom;
+    std::size_t length = zuvcore::utility::NarrowAsciiPrefix(testPath.data(), units, gTestPath);
+    if (length != units) {
+        const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(testPath, nullptr);
+        length = bytes.size() < kRoom ? bytes.size() : kRoom;
+        std::memcpy(gTestPath, bytes.data(), length);
+    }
     gTestPath[length] = '\0';
     gInTest = 1;
 }
