@@ -1,0 +1,77 @@
+// A test file with every macro of the light header and nothing else included: it must compile.
+#include <zuvunittesting/TestMacros.h>
+
+namespace {
+
+struct Point {
+    int x;
+    int y;
+    bool operator==(const Point& other) const { return x == other.x && y == other.y; }
+};
+
+class Counter {
+protected:
+    void SetUp() { count = 1; }
+    void TearDown() { count = 0; }
+    int count = 0;
+};
+
+struct Row {
+    const char* name;
+    int in;
+    int out;
+};
+const Row kRows[] = {{"one", 1, 1}, {"two", 2, 4}};
+
+int Throw() {
+    throw 1;
+}
+
+}  // namespace
+
+ZUV_TEST(Light, Checks) {
+    const char* text = "abc";
+    ZUV_CHECK(text != nullptr) << "text " << 1 << ' ' << 2.5 << " and " << text;
+    ZUV_CHECK_EQUAL(text, "abc");
+    ZUV_CHECK_NE(1, 2u);
+    ZUV_CHECK_LT(1, 2);
+    ZUV_CHECK_LE(1, 1);
+    ZUV_CHECK_GT(2.0, 1);
+    ZUV_CHECK_GE(2, 2);
+    ZUV_CHECK_NEAR(1.0, 1.05, 0.1);
+    ZUV_CHECK_EQUAL((Point{1, 2}), (Point{1, 2}));
+    ZUV_CHECK_THROWS(Throw());
+    ZUV_CHECK_THROWS_AS(Throw(), int);
+    ZUV_CHECK_THROWS_WITH(Throw(), "what");
+    ZUV_CHECK_NOTHROW(text[0]);
+    const int values[] = {1, 2, 3};
+    ZUV_INFO("values " << values[0]);
+    ZUV_CAPTURE(values);
+    ZUV_REQUIRE(true);
+    ZUV_REQUIRE_EQUAL(values[1], 2) << "second";
+    ZUV_SKIP("not now " << 1);
+}
+
+ZUV_TEST_IN(Light.Nested, Fails) {
+    ZUV_FAIL_CHECK("once");
+    ZUV_FAIL("twice");
+}
+
+ZUV_TEST_CONTEXT(Light, Context, context) {
+    static_cast<void>(&context);
+}
+
+ZUV_TEST_F(Counter, Counts) {
+    ZUV_CHECK_EQUAL(count, 1);
+}
+
+ZUV_TEST_ROWS(Light, Rows, kRows, row) {
+    ZUV_CHECK_EQUAL(row.in * row.in, row.out) << row.name;
+}
+
+ZUV_TEST_TYPES(Light, Types, T, int, double) {
+    ZUV_CHECK_EQUAL(T(), T());
+}
+
+zuvunittesting::Test* MakeTest();
+ZUV_REGISTER_TEST("Light.Made", &MakeTest);
