@@ -15,6 +15,9 @@ LABELS = {"zuv": "zuvunittesting, test.run", "gtest": "GoogleTest, default", "do
 LIST_LABELS = {"zuv": "zuvunittesting, test.list", "gtest": "GoogleTest, --gtest_list_tests",
                "doctest": "doctest, --list-test-cases", "catch2": "Catch2, --list-tests"}
 SHORT = {"zuv": "zuvunittesting", "gtest": "GoogleTest", "doctest": "doctest", "catch2": "Catch2"}
+COMPILE_HEADERS = {"zuv": "TestMacros.h", "gtest": "gtest/gtest.h", "doctest": "doctest/doctest.h",
+                   "catch2": "catch2/catch.hpp"}
+WATCHED_HEADERS = ("sstream", "iostream", "string", "vector", "memory", "string_view")
 ONCE = {"zuv": "-", "gtest": "gtest-all.cc and gtest_main.cc", "doctest": "its main file",
         "catch2": "its main file"}
 
@@ -145,6 +148,40 @@ class Report:
                 size_ratio))
         return lines
 
+    def compile_lines(self):
+        """The header parse time and the helper module's compile CPU time, with the compile goals."""
+        figures = self.bench.compile_bench
+        frameworks = [framework for framework in self.frameworks if framework in figures["parse"]]
+        has_ours = "zuv" in frameworks
+        lines = ["| framework | header | parse s | parse CPU s | Boost headers | {} | helper module CPU s "
+                 "| module wall s | module ours / framework |".format(" | ".join("<{}>".format(name) for name in
+                                                                              WATCHED_HEADERS)),
+                 "|---|---|---|---|---|{}---|---|---|".format("---|" * len(WATCHED_HEADERS))]
+        for framework in frameworks:
+            chain = figures["chain"][framework]
+            module = figures["module_cpu"].get(framework, [])
+            module_ratio = (spread(ratios(figures["module_cpu"]["zuv"], module))
+                            if has_ours and framework != "zuv" and module else "-")
+            lines.append("| {} | {} | {} | {} | {} | {} | {} | {} | {} |".format(
+                SHORT[framework], COMPILE_HEADERS[framework], spread(figures["parse"][framework], digits=3),
+                spread(figures["parse_cpu"][framework], digits=3), chain["boost"],
+                " | ".join("yes" if name in chain["watched"] else "no" for name in WATCHED_HEADERS),
+                spread(module, digits=1) if module else "-",
+                spread(figures["module_wall"][framework], digits=1) if module else "-", module_ratio))
+        if not has_ours:
+            return lines
+        ours = figures["chain"]["zuv"]
+        parse = median(figures["parse"]["zuv"])
+        clean = ours["boost"] == 0 and "sstream" not in ours["watched"] and "iostream" not in ours["watched"]
+        lines += ["", "- Goal, header: parse <= 0.15 s with no Boost, <sstream> or <iostream>: {} ({:.3f} s, {} "
+                  "Boost headers, {}).".format("met" if parse <= 0.15 and clean else "not met", parse, ours["boost"],
+                                              "neither stream header" if clean else "a stream header")]
+        if "doctest" in figures["module_cpu"]:
+            module = median(ratios(figures["module_cpu"]["zuv"], figures["module_cpu"]["doctest"]))
+            lines.append("- Goal, helper module: <= 0.75 of doctest's compile CPU time: {} ({:.2f}).".format(
+                "met" if module <= 0.75 else "not met", module))
+        return lines
+
     def million_lines(self):
         lines = []
         for workload in WORKLOADS:
@@ -162,6 +199,19 @@ class Report:
                 "interleaved at random, pinned): {} ns a call; a local call that does one acquire load {} ns; "
                 "ratio {}".format(len(load), spread(instance), spread(load), spread(ratios(instance, load)))]
 
+    def compile_heading(self):
+        figures = self.bench.compile_bench
+        return ("Compile (g++ -O2 -std=c++17): the test header alone with -fsyntax-only, {} parses each on the pinned "
+                "processor, median; the helper module, {} files of {} tests (fixtures, infos, checks with messages), "
+                "each file compiled with -c, {} builds, the sum of the compilers' CPU time, median:".format(
+                    len(next(iter(figures["parse"].values()))), figures["files"], figures["tests_per_file"],
+                    figures["reps"]))
+
+    def compile_text(self):
+        """The compile benchmarks alone (run_benchmark.py --compile-only)."""
+        return "\n".join(list(self.bench.header) + ["", self.compile_heading(), ""] + self.compile_lines() +
+                         ["", "Total time of this run: {:.1f} min".format(self.bench.elapsed / 60)])
+
     def text(self):
         bench = self.bench
         args = bench.args
@@ -177,6 +227,8 @@ class Report:
                                      "{} times, on the pinned processor; stripped bytes (10k - 1k) / 9,000):".format(
                                          len(bench.compile[self.frameworks[0]]), args.once_reps), ""]
         out += self.build_table()
+        if bench.compile_bench:
+            out += ["", self.compile_heading(), ""] + self.compile_lines()
         if args.million and self.has_ours:
             out += ["", "zuvunittesting, 1,000,000 tests in one process, output to a file ({} repetitions; each "
                     "ratio against the 100k run of the same repetition):".format(args.reps)] + self.million_lines()

@@ -17,7 +17,10 @@ every ratio of ours to a peer pair by pair:
     makes them, and each framework's time per test above it;
   - build: one 100-test file compiled, each repetition; the framework's own sources (--once-reps);
     stripped binary bytes per test, (10k - 1k) / 9,000;
-  - with --million, ours also runs and lists 1,000,000 tests (against its 100,000 of the same repetition).
+  - with --million, ours also runs and lists 1,000,000 tests (against its 100,000 of the same repetition);
+  - compile (compile_bench.py): each framework's test header parsed alone, and a module of 100 files
+    of 100 tests written with the helpers compiled, CPU seconds summed. --compile-only measures just
+    that (no run, no count, and of ours only the headers of the commit are needed).
 Counts, side by side on the build processors (--count-reps runs each): instructions (callgrind),
 heap (massif peak of useful plus allocator bytes), output bytes and write calls (strace), all
 (10k - 1k) / 9,000. Last, TestDriver::Instance against a plain acquire load (Google Benchmark).
@@ -36,6 +39,7 @@ import time
 
 import bench_build
 import bench_measure
+import compile_bench
 from bench_report import HUGE, LARGE, MEDIUM, SMALL, WORKLOADS, Report
 
 FRAMEWORKS = ["zuv", "gtest", "doctest", "catch2"]
@@ -66,6 +70,7 @@ class Bench:
         self.stripped = {}
         self.instance = {}
         self.header = []
+        self.compile_bench = {}
         self.elapsed = 0.0
 
     def folder(self, name):
@@ -162,14 +167,14 @@ class Bench:
 
     # --- raw figures, kept so that the tables can be printed again ------------------------------
 
-    KEPT = ("compile", "once", "stripped", "instance", "header", "elapsed")
+    KEPT = ("compile", "once", "stripped", "instance", "header", "elapsed", "compile_bench")
 
     def save(self):
         folder = os.path.join(self.cache, "results")
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, datetime.datetime.now().strftime("%Y-%m-%dT%H%M%S") + ".json")
         settings = {name: getattr(self.args, name) for name in ("frameworks", "reps", "count_reps", "once_reps",
-                                                                 "million", "cpu")}
+                                                                 "million", "cpu", "compile_reps", "compile_only")}
         raw = {"args": settings, "series": [[list(key), values] for key, values in self.series.items()],
                "counts": [[list(key), figures] for key, figures in self.counts.items()]}
         raw.update({name: getattr(self, name) for name in self.KEPT})
@@ -184,9 +189,31 @@ class Bench:
         self.series = {tuple(key): values for key, values in raw["series"]}
         self.counts = {tuple(key): figures for key, figures in raw["counts"]}
         for name in self.KEPT:
-            setattr(self, name, raw[name])
+            setattr(self, name, raw.get(name, getattr(self, name)))
+
+    def measure_compiles(self):
+        self.compile_bench = compile_bench.CompileBench(self.cache, self.source, self.args.frameworks, self.launcher,
+                                                        self.jobs, self.args.compile_reps, log).run()
+
+    def run_compile_only(self):
+        started = time.time()
+        sha, subject = bench_build.snapshot(self.args.commit, self.source)
+        bench_build.build_tools(self.tools)
+        self.launcher = bench_measure.Launcher(os.path.join(self.tools, "zuv_bench_launch"), self.args.cpu)
+        self.header = [
+            "Commit {} ({}), {}.".format(sha[:12], subject, datetime.date.today().isoformat()),
+            "Machine: {}, {} processors, {}; g++ {}; {}.".format(cpu_model(), os.cpu_count(), system(),
+                                                                   gxx_version(), peer_versions()),
+            "Parsed on processor {}; modules compiled on {} processors.".format(self.args.cpu, self.jobs)]
+        self.measure_compiles()
+        self.elapsed = time.time() - started
+        self.save()
+        print(Report(self).compile_text())
 
     def run(self):
+        if self.args.compile_only:
+            self.run_compile_only()
+            return
         started = time.time()
         self.prepare()
         scratch = tempfile.mkdtemp(prefix="zuv-bench-", dir=self.cache)
@@ -206,6 +233,7 @@ class Bench:
             if "zuv" in self.args.frameworks:
                 self.instance = bench_measure.instance_benchmark(
                     self.launcher, os.path.join(self.build, "bench", "zuv_instance_benchmark"), self.args.reps)
+            self.measure_compiles()
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
         self.elapsed = time.time() - started
@@ -267,23 +295,28 @@ def main():
     parser.add_argument("--frameworks", default=",".join(FRAMEWORKS), help="comma-separated subset of " +
                         ",".join(FRAMEWORKS))
     parser.add_argument("--million", action="store_true", help="also run and list 1,000,000 tests of ours")
+    parser.add_argument("--compile-reps", type=int, default=3,
+                        help="builds of the 100-file helper module per framework (and 5 header parses for each)")
+    parser.add_argument("--compile-only", action="store_true",
+                        help="measure only the compile benchmarks: the test headers' parse time and the helper "
+                             "module's compile CPU time")
     parser.add_argument("--from-results", metavar="FILE", help="print the tables of an earlier run's raw figures "
                         "(the cache's results folder) instead of measuring")
     args = parser.parse_args()
     if args.from_results:
         bench = Bench(args)
         bench.load(args.from_results)
-        print(Report(bench).text())
+        print(Report(bench).compile_text() if getattr(bench.args, "compile_only", False) else Report(bench).text())
         return
     args.frameworks = [name for name in args.frameworks.split(",") if name]
     unknown = [name for name in args.frameworks if name not in FRAMEWORKS]
     if unknown or not args.frameworks:
         parser.error("unknown framework '{}'; choose from {}".format(",".join(unknown), ",".join(FRAMEWORKS)))
-    if args.reps < 1 or args.count_reps < 1 or args.once_reps < 0:
-        parser.error("--reps and --count-reps must be at least 1, --once-reps at least 0")
+    if args.reps < 1 or args.count_reps < 1 or args.once_reps < 0 or args.compile_reps < 1:
+        parser.error("--reps, --count-reps and --compile-reps must be at least 1, --once-reps at least 0")
     if args.cpu < 0 or args.cpu >= (os.cpu_count() or 1):
         parser.error("--cpu {} is not a processor of this machine".format(args.cpu))
-    if args.reps < 11:
+    if args.reps < 11 and not args.compile_only:
         log("note: fewer than 11 repetitions; the quartiles say little")
     os.makedirs(args.cache, exist_ok=True)
     Bench(args).run()
