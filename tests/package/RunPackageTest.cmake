@@ -25,7 +25,9 @@ run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/consumer" -B "${consumer_build}" -G Nin
     "-DCMAKE_MODULE_LINKER_FLAGS=${CXX_FLAGS}")
 run("${CMAKE_COMMAND}" --build "${consumer_build}")
 run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" --output-on-failure)
-foreach(expected "consumer_tests:Math.Twice" "consumer_tests:Math.Zero" "consumer_tests:MathExtra.Negative")
+foreach(expected "consumer_tests:Math.Twice" "consumer_tests:Math.Zero" "consumer_tests:MathExtra.Negative"
+        "light_tests:Light.Checks" "light_tests:Doubler.FromTheFixture" "light_tests:Light.Rows.one"
+        "light_tests:Light.Rows.minus" "light_tests:Light.Types.int" "light_tests:Light.Types.long")
     string(FIND "${last_output}" "${expected}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the consumer's CTest run has no test ${expected}:\n${last_output}")
