@@ -1,6 +1,10 @@
-// Whole reads and writes of a descriptor, with async-signal-safe calls only.
+// Whole reads and writes of a descriptor, with async-signal-safe calls only, and its write rule.
 #include "OutputFiles.h"
 
+#include "OutputGathering.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +57,26 @@ bool PreadAll(int descriptor, char* bytes, std::size_t count, off_t at) noexcept
         count -= static_cast<std::size_t>(result);
     }
     return true;
+}
+
+WriteRule ChooseWriteRule(int descriptor, bool lineWrites) {
+    struct stat status {};
+    if (lineWrites || ::isatty(descriptor) != 0 || ::fstat(descriptor, &status) != 0) {
+        return WriteRule::kEveryFlush;
+    }
+    if (S_ISREG(status.st_mode)) {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || (flags & O_APPEND) != 0 || ::lseek(descriptor, 0, SEEK_CUR) < 0) {
+            return WriteRule::kEveryFlush;
+        }
+        return WriteRule::kFile;
+    }
+    struct stat null {};
+    if (S_ISCHR(status.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+        null.st_rdev == status.st_rdev) {
+        return WriteRule::kFully;
+    }
+    return WriteRule::kBeforeBody;
 }
 
 }  // namespace zuvconsole

@@ -34,6 +34,8 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::size_t kInitialBytes = 2 * kBlockBytes;
 // How long the flusher lets flushed text gather; well inside the 100 ms that text may wait.
 constexpr auto kGatherPeriod = std::chrono::milliseconds(40);
+// Lock waits this many times by yielding the processor before it sleeps between tries.
+constexpr int kYieldsBeforeSleeping = 64;
 // A signal handler waits this many times 1 ms for another thread to leave the lock.
 constexpr int kSignalWaits = 1000;
 // Others' bytes move up through a buffer of this size, small enough for the signal stack.
@@ -57,26 +59,6 @@ pid_t ThisThread() noexcept {
 }
 
 }  // namespace
-
-WriteRule ChooseWriteRule(int descriptor, bool lineWrites) {
-    struct stat status {};
-    if (lineWrites || ::isatty(descriptor) != 0 || ::fstat(descriptor, &status) != 0) {
-        return WriteRule::kEveryFlush;
-    }
-    if (S_ISREG(status.st_mode)) {
-        const int flags = ::fcntl(descriptor, F_GETFL);
-        if (flags < 0 || (flags & O_APPEND) != 0 || ::lseek(descriptor, 0, SEEK_CUR) < 0) {
-            return WriteRule::kEveryFlush;
-        }
-        return WriteRule::kFile;
-    }
-    struct stat null {};
-    if (S_ISCHR(status.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
-        null.st_rdev == status.st_rdev) {
-        return WriteRule::kFully;
-    }
-    return WriteRule::kBeforeBody;
-}
 
 GatheringStream::GatheringStream(int descriptor, WriteRule rule) : descriptor_(descriptor), rule_(rule) {
     if (rule_ == WriteRule::kFile) {
@@ -108,10 +90,16 @@ GatheringStream::~GatheringStream() {
 void GatheringStream::Lock() noexcept {
     const pid_t self = ThisThread();
     pid_t none = 0;
-    while (!owner_.compare_exchange_weak(none, self, std::memory_order_acquire)) {
+    for (int tries = 0; !owner_.compare_exchange_weak(none, self, std::memory_order_acquire); ++tries) {
         none = 0;
-        // The holder is inside a write, which takes microseconds.
-        ::sched_yield();
+        // The holder is inside a write, which takes microseconds; unless the reader of a pipe is
+        // slow, and then the wait should not cost a processor.
+        if (tries < kYieldsBeforeSleeping) {
+            ::sched_yield();
+        } else {
+            const timespec pause{0, 200 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
     }
 }
 
