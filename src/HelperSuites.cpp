@@ -1,6 +1,7 @@
 // HelperSuites: the cases registered by the helper macros, grouped by top-level suite across modules.
 #include "HelperSuites.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -26,21 +27,18 @@ UTF16String Decode(std::string_view utf8) {
     return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
 }
 
-// The texts are the registration's own (string literals, or storage of the static object that
-// registered the case), which stay valid until the case is taken back.
+// A registered case: its spec, which stays valid until the case is taken back (a constant of the
+// module for a file's cases, else a copy the top-level suite holds), and whether it is still
+// registered. Two words a case, since a module may register a great many (bench/run.sh: heap per test).
 struct Entry {
-    std::string_view path;  // the suite path below the top-level suite, empty for a case directly in it
-    const char* name;
-    registration::Invoker invoke;
-    registration::CaseTarget target;
-    const char* file;
-    long line;
+    const registration::CaseSpec* spec;
     bool live;
 };
 
 struct TopSuite {
     UTF16String name;
     std::vector<Entry> entries;  // in the order of registration; removed ones stay as dead slots
+    std::vector<std::unique_ptr<registration::CaseSpec[]>> copies;
     std::size_t live = 0;
 };
 
@@ -64,7 +62,7 @@ TopSuite& FindOrAddTop(Cases& cases, std::string_view topText) {
     UTF16String name = zuvcore::utility::UTF8to16(topText.data(), topText.size(), nullptr);
     auto found = cases.suites.find(name);
     if (found == cases.suites.end()) {
-        found = cases.suites.emplace(name, TopSuite{name, {}, 0}).first;
+        found = cases.suites.emplace(name, TopSuite{name, {}, {}, 0}).first;
     }
     cases.latest = &found->second;
     cases.latestText = topText;
@@ -88,17 +86,16 @@ TestSuite& ChildSuite(TestSuite& parent, std::map<std::string, TestSuite*>& made
 
 }  // namespace
 
-HelperCase::HelperCase(UTF16String&& name, registration::Invoker invoke, registration::CaseTarget target,
-                       const char* file, long line)
-    : TestCaseBase(std::move(name)), invoke_(invoke), target_(target), file_(file), line_(line) {}
+HelperCase::HelperCase(UTF16String&& name, const registration::CaseSpec& spec)
+    : TestCaseBase(std::move(name)), spec_(&spec) {}
 
 HelperCase::~HelperCase() = default;
 
 void HelperCase::RunTest(TestContext& context) {
     try {
-        invoke_(target_, context);
+        spec_->invoke(spec_->target, context);
     } catch (const std::exception&) {
-        throw TestFailure(check::EscapedExceptionLine(file_, line_));
+        throw TestFailure(check::EscapedExceptionLine(spec_->file, spec_->line));
     }
 }
 
@@ -116,16 +113,19 @@ Test* BuildHelperSuite() {
             continue;
         }
         TestSuite* parent = suite.get();
-        // Each component of the path below the top, created where it first appears.
-        for (std::size_t begin = 0; begin < entry.path.size();) {
-            std::size_t end = entry.path.find('.', begin);
-            end = end == std::string_view::npos ? entry.path.size() : end;
-            parent = &ChildSuite(*parent, made, std::string(entry.path.substr(0, end)),
-                                 std::string(entry.path.substr(begin, end - begin)));
+        // Each component of the suite path below the top, created where it first appears.
+        const std::string_view suitePath(entry.spec->suitePath);
+        const std::size_t below = suitePath.find('.');
+        const std::string_view path =
+            below == std::string_view::npos ? std::string_view() : suitePath.substr(below + 1);
+        for (std::size_t begin = 0; begin < path.size();) {
+            std::size_t end = path.find('.', begin);
+            end = end == std::string_view::npos ? path.size() : end;
+            parent = &ChildSuite(*parent, made, std::string(path.substr(0, end)),
+                                 std::string(path.substr(begin, end - begin)));
             begin = end + 1;
         }
-        auto testCase =
-            std::make_unique<HelperCase>(Decode(entry.name), entry.invoke, entry.target, entry.file, entry.line);
+        auto testCase = std::make_unique<HelperCase>(Decode(entry.spec->name), *entry.spec);
         parent->AddTest(testCase.get());
         testCase.release();
     }
@@ -136,7 +136,11 @@ Test* BuildHelperSuite() {
 
 namespace registration {
 
-CaseGroup AddCases(const CaseSpec* specs, std::size_t count) {
+namespace {
+
+// Registers the cases; with copy, the top-level suite keeps a copy of the specs, else their addresses
+// (specs that outlive the registration).
+CaseGroup AddSpecs(const CaseSpec* specs, std::size_t count, bool copy) {
     if (count == 0) {
         return CaseGroup{nullptr, 0, 0};
     }
@@ -144,23 +148,33 @@ CaseGroup AddCases(const CaseSpec* specs, std::size_t count) {
     const std::string_view path(specs[0].suitePath);
     internal::TopSuite& top = internal::FindOrAddTop(cases, path.substr(0, path.find('.')));
     const std::size_t first = top.entries.size();
+    const std::size_t copies = top.copies.size();
     try {
+        if (copy) {
+            std::unique_ptr<CaseSpec[]> held(new CaseSpec[count]);
+            std::copy(specs, specs + count, held.get());
+            top.copies.push_back(std::move(held));
+            specs = top.copies.back().get();
+        }
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view casePath(specs[i].suitePath);
-            const std::size_t below = casePath.find('.');
-            top.entries.push_back(
-                internal::Entry{below == std::string_view::npos ? std::string_view() : casePath.substr(below + 1),
-                                specs[i].name, specs[i].invoke, specs[i].target, specs[i].file, specs[i].line, true});
+            top.entries.push_back(internal::Entry{&specs[i], true});
         }
         if (top.live == 0) {
             TestRegistry::RegisterTest(top.name, &internal::BuildHelperSuite);
         }
     } catch (...) {
         top.entries.resize(first);
+        top.copies.resize(copies);
         throw;
     }
     top.live += count;
     return CaseGroup{&top, first, count};
+}
+
+}  // namespace
+
+CaseGroup AddCases(const CaseSpec* specs, std::size_t count) {
+    return AddSpecs(specs, count, true);
 }
 
 void RemoveCases(const CaseGroup& group) noexcept {
@@ -206,10 +220,20 @@ bool AddFileCase(FileCases& cases, const CaseSpec& spec) {
     auto& groups = *static_cast<std::vector<CaseGroup>*>(cases.groups);
     groups.emplace_back(CaseGroup{nullptr, 0, 0});
     try {
-        groups.back() = AddCases(&spec, 1);
+        // The spec is a constant of the module, which outlives its registration.
+        groups.back() = AddSpecs(&spec, 1, false);
     } catch (...) {
         groups.pop_back();
         throw;
+    }
+    // The cases of a file mostly follow one another in one suite: one group holds them all.
+    if (groups.size() > 1) {
+        CaseGroup& before = groups[groups.size() - 2];
+        const CaseGroup& added = groups.back();
+        if (before.suite == added.suite && before.first + before.count == added.first) {
+            before.count += added.count;
+            groups.pop_back();
+        }
     }
     return true;
 }

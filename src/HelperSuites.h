@@ -13,16 +13,14 @@ namespace internal {
 // place, and the run goes on. TestFailure, TestError and other exceptions pass unchanged.
 class HelperCase : public TestCaseBase {
 public:
-    HelperCase(UTF16String&& name, registration::Invoker invoke, registration::CaseTarget target, const char* file,
-               long line);
+    // Keeps the spec's address: it stays valid while the case is registered, and the tree is cleared
+    // before a module's cases are taken back.
+    HelperCase(UTF16String&& name, const registration::CaseSpec& spec);
     ~HelperCase() override;
     void RunTest(TestContext& context) override;
 
 private:
-    registration::Invoker invoke_;
-    registration::CaseTarget target_;
-    const char* file_;
-    long line_;
+    const registration::CaseSpec* spec_;
 };
 
 // The factory that the helpers register for every top-level suite name: builds, afresh, the suite of

@@ -106,9 +106,9 @@ TEST_F(CollectionRun, AHelperCaseFailsWithTheEscapedExceptionsTypeAndTextAndTheR
     struct Bodies {
         static void Throws() { throw std::out_of_range("index 3"); }
     };
-    const std::string out = Run({new internal::HelperCase(U("Escapes"), &registration::CallFunction,
-                                                          {&Bodies::Throws, nullptr, nullptr}, "Defs.cpp", 9),
-                                 new HandCase("After", [] {})});
+    static const registration::CaseSpec spec{
+        "S", "Escapes", &registration::CallFunction, {&Bodies::Throws, nullptr, nullptr}, "Defs.cpp", 9};
+    const std::string out = Run({new internal::HelperCase(U("Escapes"), spec), new HandCase("After", [] {})});
     EXPECT_EQ(out, std::string("Running: S.Escapes\r\nTest: root.S.Escapes\r\n") + kTimed +
                        "exception escaped the test: std::out_of_range \"index 3\"; file: Defs.cpp; line: 9; "
                        "function: S.Escapes\r\n\r\nRunning: S.After\r\nTest: root.S.After\r\n" +
