@@ -76,8 +76,8 @@ void TestRecord::StopTimer() {
     // old one, so that a line that does not fit in memory leaves the record as it was.
     std::unique_ptr<Tail> fresh(new Tail{false, {}});
     if (tail ? tail->implicitTiming : Timed()) {
-        // The first timing line keeps the time it showed.
-        WriteTimingLine(fresh->text);
+        // The first timing line keeps the time and the text it showed.
+        WriteTimingLine(fresh->text, true);
     }
     if (tail) {
         const UTF16String& text = tail->text.view();
@@ -86,7 +86,7 @@ void TestRecord::StopTimer() {
     const boost::posix_time::time_duration before = elapsed;
     elapsed = measured;
     try {
-        WriteTimingLine(fresh->text);
+        WriteTimingLine(fresh->text, false);
     } catch (...) {
         elapsed = before;
         throw;
@@ -94,10 +94,11 @@ void TestRecord::StopTimer() {
     tail = std::move(fresh);
 }
 
-void TestRecord::WriteTimingLine(zuvcore::UTF16OutputStream& out) const {
+void TestRecord::WriteTimingLine(zuvcore::UTF16OutputStream& out, bool defaultText) const {
     out << ElapsedTimeText();
     zuvcore::UTF16Char phrase[internal::kTimingPhraseCapacity];
-    const std::size_t length = internal::FormatTimingPhrase(elapsed, phrase);
+    const std::size_t length = defaultText ? internal::FormatDefaultTimingPhrase(elapsed, phrase)
+                                           : internal::FormatTimingPhrase(elapsed, phrase);
     if (length != 0) {
         // The formatted insertion before it has reset the field width, so the unformatted write of
         // the phrase gives exactly what inserting it as a string would, without building one.
@@ -141,7 +142,8 @@ void TestRecord::Print(zuvcore::UTF16OutputStream& out) const {
     }
     const bool implicitTiming = tail ? tail->implicitTiming : Timed();
     zuvcore::UTF16Char phrase[internal::kTimingPhraseCapacity];
-    const std::size_t phraseLength = implicitTiming ? internal::FormatTimingPhrase(elapsed, phrase) : 0;
+    // The text of a line written out from the elapsed time is the default one, as it was at StopTimer.
+    const std::size_t phraseLength = implicitTiming ? internal::FormatDefaultTimingPhrase(elapsed, phrase) : 0;
     LineBuffer lines;
     if (lines.Append(HeaderText()) && lines.Append(testPath) && lines.Append(kLineEndUnits, 2) &&
         (!implicitTiming || (phraseLength != 0 && lines.Append(ElapsedTimeText()) &&
@@ -155,7 +157,7 @@ void TestRecord::Print(zuvcore::UTF16OutputStream& out) const {
     out.write(testPath.data(), testPath.size());
     out.write(kLineEndUnits, 2);
     if (implicitTiming) {
-        WriteTimingLine(out);
+        WriteTimingLine(out, true);
     }
     if (tail) {
         const UTF16String& text = tail->text.view();

@@ -20,9 +20,10 @@ namespace zuvunittesting {
 // A run keeps every record until its summary, so a record holds its log in the compact form that a
 // passing test needs: the header and the first timing line are written out from the path and the
 // elapsed time when the log is read or printed, and only what follows them (a failure's lines, a
-// second timing line) is kept as text (bench/run.sh: heap and instructions per test). The first timing
-// line is formatted under the global locale of that moment; a Boost time facet in the locale at
-// StopTimer, whose text could differ later, has the line kept as text instead.
+// second timing line) is kept as text (bench/run.sh: heap and instructions per test). Only a timing
+// line in the default text is written out later; when the global locale at StopTimer changes the text
+// (a Boost time facet, another decimal point), the line is kept as text, so that every line reads as
+// it did when it was written.
 class TestRecord {
 public:
     // Copies the path; the log holds the header line; not started, elapsed time zero.
@@ -77,8 +78,9 @@ private:
     bool Timed() const;
     // The tail, made on the first line that the compact form cannot hold.
     Tail& MakeTail();
-    // Appends the timing line of the elapsed time to the stream.
-    void WriteTimingLine(zuvcore::UTF16OutputStream& out) const;
+    // Appends the timing line of the elapsed time to the stream: in the default text, or in the text
+    // of the global locale.
+    void WriteTimingLine(zuvcore::UTF16OutputStream& out, bool defaultText) const;
 
     UTF16String testPath;
     boost::posix_time::ptime startTime;

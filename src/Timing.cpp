@@ -277,13 +277,15 @@ bool DefaultTimingText() {
     return !facts.hasTimeFacet && facts.decimalPoint == '.';
 }
 
-std::size_t FormatTimingPhrase(const time_duration& duration, UTF16Char (&units)[kTimingPhraseCapacity]) {
+namespace {
+
+std::size_t FormatTimingPhraseWith(const LocaleFacts& facts, const time_duration& duration,
+                                   UTF16Char (&units)[kTimingPhraseCapacity]) {
     static constexpr char kClockTicks[] = " clock ticks.   (";
     static constexpr char kMilliseconds[] = " ms)";
     constexpr std::size_t kClockTicksLength = sizeof kClockTicks - 1;
     constexpr std::size_t kMillisecondsLength = sizeof kMilliseconds - 1;
 
-    const LocaleFacts facts = CurrentLocaleFacts();
     if (facts.hasTimeFacet) {
         return 0;
     }
@@ -315,6 +317,16 @@ std::size_t FormatTimingPhrase(const time_duration& duration, UTF16Char (&units)
     out = WidenAscii(out, millisecondBuffer, millisecondLength);
     out = WidenAscii(out, kMilliseconds, kMillisecondsLength);
     return static_cast<std::size_t>(out - units);
+}
+
+}  // namespace
+
+std::size_t FormatTimingPhrase(const time_duration& duration, UTF16Char (&units)[kTimingPhraseCapacity]) {
+    return FormatTimingPhraseWith(CurrentLocaleFacts(), duration, units);
+}
+
+std::size_t FormatDefaultTimingPhrase(const time_duration& duration, UTF16Char (&units)[kTimingPhraseCapacity]) {
+    return FormatTimingPhraseWith(LocaleFacts{false, '.'}, duration, units);
 }
 
 boost::posix_time::ptime UniversalTimeNow() {

@@ -37,6 +37,10 @@ constexpr std::size_t kTimingPhraseCapacity = 72;
 std::size_t FormatTimingPhrase(const boost::posix_time::time_duration& duration,
                                zuvcore::UTF16Char (&units)[kTimingPhraseCapacity]);
 
+// The same phrase as FormatTimingPhrase gives when DefaultTimingText() holds, whatever the global
+// locale is now; never 0.
+std::size_t FormatDefaultTimingPhrase(const boost::posix_time::time_duration& duration,
+                                      zuvcore::UTF16Char (&units)[kTimingPhraseCapacity]);
 // Whether the global locale leaves the duration text as it is without a locale: no Boost time facet
 // and "." as the decimal point.
 bool DefaultTimingText();
