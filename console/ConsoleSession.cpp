@@ -52,12 +52,6 @@ void ConsoleSession::OnRunStart(const zuvunittesting::RunStartEvent& event) {
     runSelection_ = ToUtf8(event.selection);
 }
 
-void ConsoleSession::OnTestStart(const UTF16String& /*testPath*/) {
-    // Where others' writes cannot be seen (a pipe), what the console flushed goes out before the body
-    // can write anything of its own.
-    PushGatheredBeforeBody();
-}
-
 void ConsoleSession::OnTestEnd(const zuvunittesting::TestResult& result) {
     // A line that the body began but did not end waits in the C library's buffer (standard output is
     // line-buffered, standard error not buffered); it goes out now, before the record.
@@ -166,6 +160,9 @@ bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
         const std::size_t space = line.find(' ');
         const std::string word = line.substr(0, space);
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        // A command may run a module's code (loading one runs its constructors), which may print; a
+        // listing runs none.
+        GatheredOutputBeforeCommand(word == "test.list" || word == "test.find");
         if (word == "exit" || word == "quit") {
             return Leave(word, rest);
         }

@@ -56,7 +56,6 @@ public:
 
 private:
     void OnRunStart(const zuvunittesting::RunStartEvent& event) override;
-    void OnTestStart(const zuvcore::UTF16String& testPath) override;
     void OnTestEnd(const zuvunittesting::TestResult& result) override;
     void OnRunEnd(const zuvunittesting::RunEndEvent& event) override;
     // After a run that selected nothing: the closest existing paths to the typed one, and a note on

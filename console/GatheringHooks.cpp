@@ -102,9 +102,9 @@ void PushGatheredOutput() noexcept {
     }
 }
 
-void PushGatheredBeforeBody() noexcept {
+void GatheredOutputBeforeCommand(bool listing) noexcept {
     if (GatheringStream* stream = gGatheringStream.load()) {
-        stream->PushBeforeBody();
+        stream->BeforeCommand(listing);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestDriver.h>
 
 #include "GatheringHooks.h"
 #include "OutputFiles.h"
@@ -68,10 +69,13 @@ GatheringStream::GatheringStream(int descriptor, WriteRule rule) : descriptor_(d
         const std::string path = "/proc/self/fd/" + std::to_string(descriptor_);
         reader_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (reader_ < 0) {
-            rule_ = WriteRule::kBeforeBody;
+            rule_ = WriteRule::kBeforeOthers;
         }
     }
     InstallGatheringHooks(this);
+    if (rule_ != WriteRule::kEveryFlush) {
+        zuvunittesting::TestDriver::AddListener(this);
+    }
 }
 
 GatheringStream::~GatheringStream() {
@@ -82,6 +86,7 @@ GatheringStream::~GatheringStream() {
     StopFlusher();
     Push();
     RemoveGatheringHooks(this);
+    zuvunittesting::TestDriver::RemoveListener(this);
     if (reader_ >= 0) {
         ::close(reader_);
     }
@@ -135,7 +140,8 @@ bool GatheringStream::Gather() {
         gathered_.store(size_);
         return false;
     }
-    if (rule_ == WriteRule::kFile) {
+    if (rule_ == WriteRule::kFile && ((!inRun_ && !listing_) || inBody_ || checkNext_)) {
+        checkNext_ = false;
         // Bytes that others wrote since our last write stand after everything flushed before them.
         Lock();
         off_t end = 0;
@@ -155,7 +161,9 @@ bool GatheringStream::Gather() {
         }
     }
     gathered_.store(size_);
-    if (rule_ == WriteRule::kEveryFlush || size_ - written_.load(std::memory_order_relaxed) >= kBlockBytes) {
+    // In a pipe, a body may write at any moment after a flush of its own.
+    if (rule_ == WriteRule::kEveryFlush || (rule_ == WriteRule::kBeforeOthers && inBody_) ||
+        size_ - written_.load(std::memory_order_relaxed) >= kBlockBytes) {
         return Push();
     }
     if (!flusherStarted_) {
@@ -176,10 +184,45 @@ bool GatheringStream::Push() noexcept {
     return written;
 }
 
-void GatheringStream::PushBeforeBody() noexcept {
-    if (rule_ == WriteRule::kBeforeBody && !Push()) {
+void GatheringStream::ForeignCodeRuns() noexcept {
+    checkNext_ = true;
+    if (rule_ == WriteRule::kBeforeOthers && !Push()) {
         failed_.store(true);
     }
+}
+
+void GatheringStream::BeforeCommand(bool listing) noexcept {
+    listing_ = listing;
+    ForeignCodeRuns();
+}
+
+void GatheringStream::OnRunStart(const zuvunittesting::RunStartEvent& /*event*/) {
+    inRun_ = true;
+    ForeignCodeRuns();
+}
+
+void GatheringStream::OnSuiteStart(const zuvcore::UTF16String& /*suitePath*/) {
+    ForeignCodeRuns();
+}
+
+void GatheringStream::OnTestStart(const zuvcore::UTF16String& /*testPath*/) {
+    ForeignCodeRuns();
+    inBody_ = true;
+}
+
+void GatheringStream::OnTestEnd(const zuvunittesting::TestResult& /*result*/) {
+    inBody_ = false;
+    ForeignCodeRuns();
+}
+
+void GatheringStream::OnSuiteEnd(const zuvcore::UTF16String& /*suitePath*/) {
+    ForeignCodeRuns();
+}
+
+void GatheringStream::OnRunEnd(const zuvunittesting::RunEndEvent& /*event*/) {
+    inRun_ = false;
+    inBody_ = false;
+    ForeignCodeRuns();
 }
 
 void GatheringStream::PushFromSignal() noexcept {

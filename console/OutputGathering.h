@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include <zuvcore/UTF16Stream.h>
+#include <zuvunittesting/TestListener.h>
 
 namespace zuvconsole {
 
@@ -23,16 +24,19 @@ enum class WriteRule {
     // describe, and the child of a fork.
     kEveryFlush,
     // A regular file: gathered. The shared file offset shows bytes that others wrote (the body's
-    // printf, std::cout, write(2), its child processes, standard error as 2>&1); the gathered text is
-    // put back before them, so the file reads as if every flush had been written at once. When the
-    // file cannot be opened again for reading (to move those bytes), kBeforeBody instead. Others'
-    // writes are put in place at each flush of the console, and by the flusher thread while a body
-    // runs, holding the C library's stdout and stderr; only a raw write(2) of another thread or
-    // process in the microseconds of such a move can still land in the middle of it.
+    // printf, std::cout, write(2), its child processes, listeners, standard error as 2>&1); the
+    // gathered text is put back before them, so the file reads as if every flush had been written at
+    // once. When the file cannot be opened again for reading (to move those bytes), kBeforeOthers
+    // instead. The flusher thread puts them in place too while a body runs, holding the C library's
+    // stdout and stderr; only a raw write(2) of another thread or process within the microseconds of
+    // such a move can land in the middle of it. O_APPEND is left out: pwrite appends there.
     kFile,
     // A pipe, a socket or a character device that is not a terminal, where others' writes cannot be
-    // seen: gathered, and written out before each test body starts and before every diagnostic.
-    kBeforeBody,
+    // seen: gathered, and written out before code other than the console's may write (each command,
+    // each event of a run) and before every diagnostic; inside a test body each flush is written at
+    // once. Only a command of a module that prints with printf between two of its own flushes sees
+    // its lines after them.
+    kBeforeOthers,
     // /dev/null: gathered, written in blocks only; nobody reads the order.
     kFully,
 };
@@ -48,7 +52,15 @@ WriteRule ChooseWriteRule(int descriptor, bool lineWrites);
 // fork's child drops the parent's gathered text (the parent writes it) and writes each flush at once.
 // A write error sets badbit at that flush, or at the next one when the flusher thread met it; the text
 // not written is dropped. Unpaired surrogates become U+FFFD. One thread writes to the stream.
-class GatheringStream : public zuvcore::UTF16OutputStream {
+//
+// While it gathers, the stream listens to every run, to know where the code of modules runs: in a
+// run only test bodies and listeners run it, and the events bracket them. Made before any module is
+// loaded, its listener comes first, so that the gathered text goes out before another listener's.
+// In a file the offset is read at every flush outside runs and listings and inside test bodies, and
+// at the first flush after any other event or command; in a pipe the gathered text goes out at every event, and inside
+// test bodies each flush is written at once. (A module's own override of Test::Accept that prints is the one code of a
+// module that runs in a run outside them; its lines would stand after the next flush.)
+class GatheringStream : public zuvcore::UTF16OutputStream, private zuvunittesting::TestListener {
 public:
     GatheringStream(int descriptor, WriteRule rule);
     GatheringStream(const GatheringStream&) = delete;
@@ -60,8 +72,10 @@ public:
 
     // Writes the gathered text now; false on a write error. Never throws.
     bool Push() noexcept;
-    // Push() when the rule writes the gathered text before each test body.
-    void PushBeforeBody() noexcept;
+    // Before each command: code other than the console's may write. A listing (test.list,
+    // test.find) runs no code of a module, so that in a file the offset is read at its first flush
+    // only, as in a run.
+    void BeforeCommand(bool listing) noexcept;
     // Writes the gathered text with async-signal-safe calls only, for a handler of a fatal signal;
     // the stream takes no more text afterwards.
     void PushFromSignal() noexcept;
@@ -72,6 +86,15 @@ protected:
 
 private:
     friend struct ForkHandlers;
+
+    void OnRunStart(const zuvunittesting::RunStartEvent& event) override;
+    void OnSuiteStart(const zuvcore::UTF16String& suitePath) override;
+    void OnTestStart(const zuvcore::UTF16String& testPath) override;
+    void OnTestEnd(const zuvunittesting::TestResult& result) override;
+    void OnSuiteEnd(const zuvcore::UTF16String& suitePath) override;
+    void OnRunEnd(const zuvunittesting::RunEndEvent& event) override;
+    // Code other than the console's may write before the next flush.
+    void ForeignCodeRuns() noexcept;
 
     // Appends the UTF-8 form of the units, holding back a trailing high surrogate.
     void Convert(const zuvcore::UTF16Char* units, std::size_t count);
@@ -108,6 +131,11 @@ private:
     off_t expected_ = 0;
     // The same file opened for reading (kFile), to move others' bytes.
     int reader_ = -1;
+    // Whether the next flush reads the file offset (kFile); only the writing thread touches them.
+    bool inRun_ = false;
+    bool listing_ = false;
+    bool inBody_ = false;
+    bool checkNext_ = true;
     // A write of the flusher thread failed; the next flush reports it.
     std::atomic<bool> failed_{false};
     // The lock over the buffer's layout and the writes: the holder's thread id, or 0. A plain atomic,
@@ -127,8 +155,8 @@ private:
 // Each acts on the process's gathering stream and does nothing without one.
 // Writes the gathered text now, before a diagnostic that goes to standard error; never throws.
 void PushGatheredOutput() noexcept;
-// Writes the gathered text when its rule asks for that before each test body; never throws.
-void PushGatheredBeforeBody() noexcept;
+// GatheringStream::BeforeCommand; never throws.
+void GatheredOutputBeforeCommand(bool listing) noexcept;
 // Async-signal-safe: writes the gathered text before a fatal signal ends the process.
 void PushGatheredFromSignal() noexcept;
 

@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
         return parsed;
     }
 
+    // Off a terminal the output is gathered into large writes (see WriteRule for each kind of file).
+    // Made before the modules are loaded, so that the stream hears of each test before their listeners.
+    zuvconsole::GatheringStream out(STDOUT_FILENO, zuvconsole::ChooseWriteRule(STDOUT_FILENO, options.lineWrites));
     zuvconsole::ModuleLoader modules;
     for (const std::string& module : options.modules) {
         std::string error;
@@ -95,8 +98,6 @@ int main(int argc, char** argv) {
 
     int status = zuvconsole::kExitSuccess;
     {
-        // Off a terminal the output is gathered into large writes (see WriteRule for each kind of file).
-        zuvconsole::GatheringStream out(STDOUT_FILENO, zuvconsole::ChooseWriteRule(STDOUT_FILENO, options.lineWrites));
         zuvconsole::ConsoleSession session(out, stderr, options.allowEmpty);
         const zuvconsole::SignalGuard signals;
         session.SetFailFast(options.failFast);

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestDriver.h>
+#include <zuvunittesting/TestListener.h>
 #include <zuvunittesting/TestRegistry.h>
 #include <zuvunittesting/zuvunittesting.h>
 
@@ -45,6 +47,37 @@ struct RegisterMany {
     RegisterMany() { zuvunittesting::TestRegistry::RegisterTest(ManyName(), &MakeMany); }
     ~RegisterMany() { zuvunittesting::TestRegistry::UnregisterTest(ManyName(), &MakeMany); }
 } registerMany;
+
+bool InPrints(const zuvcore::UTF16String& path) {
+    return zuvcore::utility::UTF16to8(path, nullptr).find("root.Prints") == 0;
+}
+
+// Prints between the console's own lines, outside the bodies: at the suite's start and end and at
+// each test's end, as a module's reporter might.
+class Interjector : public zuvunittesting::TestListener {
+    void OnSuiteStart(const zuvcore::UTF16String& suitePath) override {
+        if (InPrints(suitePath)) {
+            std::printf("listener: suite starts\n");
+        }
+    }
+    void OnTestEnd(const zuvunittesting::TestResult& result) override {
+        if (InPrints(result.path)) {
+            static const char kLine[] = "listener: test ends\n";
+            static_cast<void>(::write(STDOUT_FILENO, kLine, sizeof kLine - 1));
+        }
+    }
+    void OnSuiteEnd(const zuvcore::UTF16String& suitePath) override {
+        if (InPrints(suitePath)) {
+            std::printf("listener: suite ends\n");
+        }
+    }
+};
+
+struct Listen {
+    Listen() { zuvunittesting::TestDriver::AddListener(&interjector); }
+    ~Listen() { zuvunittesting::TestDriver::RemoveListener(&interjector); }
+    Interjector interjector;
+} listen;
 
 }  // namespace
 

@@ -106,23 +106,26 @@ def flushed_lines_wait_little(console, module, work):
 
 
 def few_writes(console, module, work, strace):
-    """10,000 passing tests to a file: the same bytes as line by line, in far fewer writes than tests."""
-    counts = os.path.join(work, "gathering-writes.txt")
-    path = os.path.join(work, "gathering-many.out")
-    with open(path, "wb") as file:
-        result = subprocess.run([strace, "-f", "-c", "-e", "trace=write", "-o", counts, console, "-c",
-                                 "test.run Many.", module], stdout=file, stderr=subprocess.PIPE, env=TRACED_ENV)
-    check(result.returncode == 0, f"the run of many tests failed: {result.stderr!r}")
-    with open(counts) as file:
-        rows = [line.split() for line in file if line.split()[-1:] == ["write"]]
-    check(len(rows) == 1, f"no count of write calls in:\n{open(counts).read()}")
-    writes = int(rows[0][3])
-    check(writes < 100, f"{writes} write calls for 10,000 tests")
-    with open(path, "rb") as file:
-        gathered = file.read().decode("utf-8")
-    expected = run(console, module, work, "many", "test.run Many.", "file", False, line_writes=True)[0]
-    check(gathered.count("Running: Many.") == 10000, "the output lacks tests")
-    check(mask(gathered) == mask(expected), "10,000 tests: the gathered output differs from line by line")
+    """10,000 passing tests run or listed to a file: the same bytes as line by line, in far fewer writes
+    than tests."""
+    for command in ("test.run Many.", "test.list Many."):
+        name = command.split()[0].replace(".", "-")
+        counts = os.path.join(work, f"gathering-writes-{name}.txt")
+        path = os.path.join(work, f"gathering-many-{name}.out")
+        with open(path, "wb") as file:
+            result = subprocess.run([strace, "-f", "-c", "-e", "trace=write", "-o", counts, console, "-c", command,
+                                     module], stdout=file, stderr=subprocess.PIPE, env=TRACED_ENV)
+        check(result.returncode == 0, f"{command}: failed: {result.stderr!r}")
+        with open(counts) as file:
+            rows = [line.split() for line in file if line.split()[-1:] == ["write"]]
+        check(len(rows) == 1, f"{command}: no count of write calls in:\n{open(counts).read()}")
+        writes = int(rows[0][3])
+        check(writes < 100, f"{command}: {writes} write calls for 10,000 tests")
+        with open(path, "rb") as file:
+            gathered = file.read().decode("utf-8")
+        expected = run(console, module, work, f"many-{name}", command, "file", False, line_writes=True)[0]
+        check(gathered.count("Many.T") >= 10000, f"{command}: the output lacks tests")
+        check(mask(gathered) == mask(expected), f"{command}: the gathered output differs from line by line")
 
 
 def main():
