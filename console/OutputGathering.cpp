@@ -65,17 +65,18 @@ GatheringStream::GatheringStream(int descriptor, WriteRule rule) : descriptor_(d
     if (rule_ == WriteRule::kFile) {
         expected_ = ::lseek(descriptor_, 0, SEEK_CUR);
         // Output is mostly opened for writing only; others' bytes are read back through a reader of
-        // the same file. Without one they cannot be moved, and the text goes out before each body.
+        // the same file. Without one they cannot be moved, and the text goes out before others write.
         const std::string path = "/proc/self/fd/" + std::to_string(descriptor_);
         reader_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (reader_ < 0) {
             rule_ = WriteRule::kBeforeOthers;
         }
     }
-    InstallGatheringHooks(this);
     if (rule_ != WriteRule::kEveryFlush) {
+        // First, since it may run out of memory, before the hooks point at the stream.
         zuvunittesting::TestDriver::AddListener(this);
     }
+    InstallGatheringHooks(this);
 }
 
 GatheringStream::~GatheringStream() {
