@@ -1,13 +1,13 @@
 // Whole reads and writes of a descriptor, with async-signal-safe calls only, and its write rule.
 #include "OutputFiles.h"
 
-#include "OutputGathering.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "OutputGathering.h"
 
 namespace zuvconsole {
 
@@ -76,7 +76,7 @@ WriteRule ChooseWriteRule(int descriptor, bool lineWrites) {
         null.st_rdev == status.st_rdev) {
         return WriteRule::kFully;
     }
-    return WriteRule::kBeforeBody;
+    return WriteRule::kBeforeOthers;
 }
 
 }  // namespace zuvconsole

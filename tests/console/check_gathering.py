@@ -128,10 +128,23 @@ def few_writes(console, module, work, strace):
         check(mask(gathered) == mask(expected), f"{command}: the gathered output differs from line by line")
 
 
+def write_errors(console, module):
+    """Output that cannot be written (a full device): the console goes on and ends as line by line."""
+    endings = []
+    for line_writes in (True, False):
+        argv = [console] + (["--line-writes"] if line_writes else []) + ["-c", "test.run Many.", "-c",
+                                                                        "test.list Dies.", module]
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run(argv, stdout=full, stderr=subprocess.PIPE, env=ENV, timeout=60)
+        endings.append((result.returncode, result.stderr))
+    check(endings[0] == endings[1], f"to a full device: {endings[1]} gathered, {endings[0]} line by line")
+
+
 def main():
     console, module, work = sys.argv[1:4]
     endings(console, module, work)
     flushed_lines_wait_little(console, module, work)
+    write_errors(console, module)
     if len(sys.argv) > 4:
         few_writes(console, module, work, sys.argv[4])
     print("gathered output: the same bytes as line by line, after crashes, kills and exit, in few writes")
