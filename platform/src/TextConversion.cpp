@@ -102,9 +102,21 @@ void Widen(const unsigned char* bytes, std::size_t count, UTF16Char* out) {
 std::size_t NarrowAsciiPrefix(const UTF16Char* units, std::size_t length, char* out) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    // Sixteen units a step while the text is long enough, then eight, then one by one: a console line
+    // is mostly ASCII (bench/run.sh: instructions per test).
+    const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 2 * kUnitsPerVector <= length; i += 2 * kUnitsPerVector) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + kUnitsPerVector));
+        const __m128i high = _mm_and_si128(_mm_or_si128(first, second), highBits);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
     for (; i + kUnitsPerVector <= length; i += kUnitsPerVector) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        const __m128i high = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        const __m128i high = _mm_and_si128(block, highBits);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
             break;
         }
