@@ -24,6 +24,13 @@ namespace internal {
 namespace {
 
 UTF16String Decode(std::string_view utf8) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = bytes + utf8.size();
+    if (std::all_of(bytes, end, [](unsigned char byte) { return byte < 0x80; })) {
+        // An ASCII name, the usual one: one allocation of its size, each byte widened as it is copied
+        // (bench/run.sh: instructions per registered case).
+        return UTF16String(bytes, end);
+    }
     return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
 }
 
