@@ -234,5 +234,10 @@ class Report:
                     "ratio against the 100k run of the same repetition):".format(args.reps)] + self.million_lines()
         if bench.instance:
             out += [""] + self.instance_lines()
+        import bench_goals  # it uses this module's helpers
+
+        goals = bench_goals.goal_lines(self)
+        if goals:
+            out += ["", "The performance goals, each against the figures of this run:", ""] + goals
         out += ["", "Total time of this run: {:.1f} min".format(bench.elapsed / 60)]
         return "\n".join(out)

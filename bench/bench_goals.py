@@ -1,0 +1,80 @@
+"""The performance goals, each checked against the figures of one run of the benchmark.
+
+Every row names the goal, the measured figure (median, with the inter-quartile range where it is
+timed) and whether the goal is met. The ratios are ours over GoogleTest's, formed as in the other
+tables: pair by pair for timed figures, from the medians of the counting runs for counts.
+"""
+
+from bench_report import HUGE, LARGE, median, ratios, spread
+
+
+def verdict(met):
+    return "met" if met else "not met"
+
+
+def runtime_rows(report):
+    rows = []
+    if "gtest" not in report.peers or not report.bench.series:
+        return rows
+
+    def timed_ratio(workload, metric="wall-file"):
+        return ratios(report.per_test("zuv", workload, metric), report.per_test("gtest", workload, metric))
+
+    def counted_ratio(workload, figure):
+        ours = median(report.count_per_test("zuv", workload, figure))
+        peer = median(report.count_per_test("gtest", workload, figure))
+        return ours, peer, ours / peer
+
+    run = timed_ratio("pass")
+    rows.append(("verbose run of passing tests to a file: time per test ≤ 0.35 of GoogleTest's",
+                 spread(run), verdict(median(run) <= 0.35)))
+    null = timed_ratio("pass", "wall-null")
+    rows.append(("the same to /dev/null (for comparison)", spread(null), verdict(median(null) <= 0.35)))
+    listing = ratios(report.series("zuv", "list", "wall-file", LARGE), report.series("gtest", "list", "wall-file", LARGE))
+    rows.append(("listing of 100,000 tests to a file: faster than GoogleTest's (t(100k) ratio < 1)",
+                 spread(listing), verdict(median(listing) < 1.0)))
+    ours, peer, ratio = counted_ratio("pass", "heap")
+    rows.append(("peak heap per passing test ≤ GoogleTest's (records and last run kept)",
+                 "{:,.0f} B against {:,.0f} B: {:.2f}".format(ours, peer, ratio), verdict(ratio <= 1.0)))
+    for workload, name in (("pass", "passing"), ("fail", "10 %-failing")):
+        ours, peer, ratio = counted_ratio(workload, "ir")
+        rows.append(("instructions per test, {} run: ≤ 0.30 of GoogleTest's".format(name),
+                     "{:,.0f} against {:,.0f}: {:.2f}".format(ours, peer, ratio), verdict(ratio <= 0.30)))
+    if report.bench.args.million:
+        for workload, name in (("pass", "run"), ("fail", "10 %-failing run"), ("list", "listing")):
+            huge = report.series("zuv", workload, "wall-file", HUGE)
+            large = report.series("zuv", workload, "wall-file", LARGE)
+            time_ratio = median(ratios(huge, large))
+            rss_ratio = median(ratios(report.series("zuv", workload, "rss", HUGE),
+                                      report.series("zuv", workload, "rss", LARGE)))
+            rows.append(("1,000,000 tests, {}: time and RSS ≤ 11 × of 100,000".format(name),
+                         "time {:.2f}, RSS {:.2f}".format(time_ratio, rss_ratio),
+                         verdict(time_ratio <= 11 and rss_ratio <= 11)))
+    return rows
+
+
+def compile_rows(report):
+    figures = report.bench.compile_bench
+    if not figures or "zuv" not in figures.get("parse", {}):
+        return []
+    ours = figures["chain"]["zuv"]
+    parse = median(figures["parse"]["zuv"])
+    clean = ours["boost"] == 0 and "sstream" not in ours["watched"] and "iostream" not in ours["watched"]
+    rows = [("the test header parses in ≤ 0.15 s and pulls in no Boost, <sstream> or <iostream>",
+             "{:.3f} s, {} Boost headers, {}".format(parse, ours["boost"],
+                                                     "neither stream header" if clean else "a stream header"),
+             verdict(parse <= 0.15 and clean))]
+    if "doctest" in figures["module_cpu"]:
+        module = ratios(figures["module_cpu"]["zuv"], figures["module_cpu"]["doctest"])
+        rows.append(("a module of 10,000 tests in 100 files with the helpers compiles in ≤ 0.75 of doctest's CPU time",
+                     spread(module), verdict(median(module) <= 0.75)))
+    return rows
+
+
+def goal_lines(report, extra_rows=()):
+    rows = runtime_rows(report) + compile_rows(report) + list(extra_rows)
+    if not rows:
+        return []
+    lines = ["| goal | measured | verdict |", "|---|---|---|"]
+    lines += ["| {} | {} | {} |".format(goal, figure, met) for goal, figure, met in rows]
+    return lines
