@@ -5,7 +5,7 @@ timed) and whether the goal is met. The ratios are ours over GoogleTest's, forme
 tables: pair by pair for timed figures, from the medians of the counting runs for counts.
 """
 
-from bench_report import HUGE, LARGE, median, ratios, spread
+from bench_stats import HUGE, LARGE, median, ratios, spread
 
 
 def verdict(met):

@@ -5,9 +5,9 @@ timed in that repetition); every ratio of ours to a peer is taken repetition by 
 two runs timed next to each other, and only then summarised.
 """
 
-import statistics
+import bench_goals
+from bench_stats import HUGE, LARGE, MEDIUM, SMALL, median, ratios, spread  # noqa: F401 (the runner takes the sizes from here)
 
-SMALL, MEDIUM, LARGE, HUGE = 1000, 10000, 100000, 1000000
 WORKLOADS = ("pass", "fail", "list")
 NAMES = {"pass": "run, all pass", "fail": "run, 10% fail", "list": "list all"}
 LABELS = {"zuv": "zuvunittesting, test.run", "gtest": "GoogleTest, default", "doctest": "doctest, --duration=true",
@@ -20,28 +20,6 @@ COMPILE_HEADERS = {"zuv": "TestMacros.h", "gtest": "gtest/gtest.h", "doctest": "
 WATCHED_HEADERS = ("sstream", "iostream", "string", "vector", "memory", "string_view")
 ONCE = {"zuv": "-", "gtest": "gtest-all.cc and gtest_main.cc", "doctest": "its main file",
         "catch2": "its main file"}
-
-
-def quartiles(values):
-    values = sorted(values)
-    if len(values) < 2:
-        return values[0], values[0], values[0]
-    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
-    return q1, median, q3
-
-
-def median(values):
-    return statistics.median(values)
-
-
-def spread(values, digits=2, scale=1.0):
-    """'median (first quartile–third quartile)'."""
-    q1, mid, q3 = (value * scale for value in quartiles(values))
-    return "{0:,.{3}f} ({1:,.{3}f}–{2:,.{3}f})".format(mid, q1, q3, digits)
-
-
-def ratios(ours, peer):
-    return [a / b for a, b in zip(ours, peer) if b > 0]
 
 
 def label(workload, framework):
@@ -234,8 +212,6 @@ class Report:
                     "ratio against the 100k run of the same repetition):".format(args.reps)] + self.million_lines()
         if bench.instance:
             out += [""] + self.instance_lines()
-        import bench_goals  # it uses this module's helpers
-
         goals = bench_goals.goal_lines(self)
         if goals:
             out += ["", "The performance goals, each against the figures of this run:", ""] + goals
