@@ -13,7 +13,7 @@ namespace internal {
 // place, and the run goes on. TestFailure, TestError and other exceptions pass unchanged.
 class HelperCase : public TestCaseBase {
 public:
-    // Keeps the spec's address: it stays valid while the case is registered, and the tree is cleared
+    // Keeps the address of the CaseSpec: it stays valid while the case is registered, and the tree is cleared
     // before a module's cases are taken back.
     HelperCase(UTF16String&& name, const registration::CaseSpec& spec);
     ~HelperCase() override;
