@@ -24,17 +24,10 @@ namespace internal {
 namespace {
 
 UTF16String Decode(std::string_view utf8) {
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* const end = bytes + utf8.size();
-    if (std::all_of(bytes, end, [](unsigned char byte) { return byte < 0x80; })) {
-        // An ASCII name, the usual one: one allocation of its size, each byte widened as it is copied
-        // (bench/run.sh: instructions per registered case).
-        return UTF16String(bytes, end);
-    }
     return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
 }
 
-// A registered case: its spec, which stays valid until the case is taken back (a constant of the
+// A registered case: its CaseSpec, which stays valid until the case is taken back (a constant of the
 // module for a file's cases, else a copy the top-level suite holds), and whether it is still
 // registered. Two words a case, since a module may register a great many (bench/run.sh: heap per test).
 struct Entry {
@@ -145,8 +138,8 @@ namespace registration {
 
 namespace {
 
-// Registers the cases; with copy, the top-level suite keeps a copy of the specs, else their addresses
-// (specs that outlive the registration).
+// Registers the cases; with copy, the top-level suite keeps a copy of their CaseSpecs, else their
+// addresses (CaseSpecs that outlive the registration).
 CaseGroup AddSpecs(const CaseSpec* specs, std::size_t count, bool copy) {
     if (count == 0) {
         return CaseGroup{nullptr, 0, 0};
@@ -227,7 +220,7 @@ bool AddFileCase(FileCases& cases, const CaseSpec& spec) {
     auto& groups = *static_cast<std::vector<CaseGroup>*>(cases.groups);
     groups.emplace_back(CaseGroup{nullptr, 0, 0});
     try {
-        // The spec is a constant of the module, which outlives its registration.
+        // The CaseSpec is a constant of the module, which outlives its registration.
         groups.back() = AddSpecs(&spec, 1, false);
     } catch (...) {
         groups.pop_back();
