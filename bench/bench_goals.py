@@ -53,21 +53,34 @@ def runtime_rows(report):
     return rows
 
 
+class CompileGoals:
+    """What the compile figures say of the two compile goals; module is None without doctest's figures."""
+
+    def __init__(self, figures):
+        ours = figures["chain"]["zuv"]
+        self.parse = median(figures["parse"]["zuv"])
+        self.boost = ours["boost"]
+        self.clean = self.boost == 0 and "sstream" not in ours["watched"] and "iostream" not in ours["watched"]
+        self.header_met = self.parse <= 0.15 and self.clean
+        self.module = (ratios(figures["module_cpu"]["zuv"], figures["module_cpu"]["doctest"])
+                       if "doctest" in figures["module_cpu"] else None)
+        self.module_met = self.module is not None and median(self.module) <= 0.75
+
+    def stream_words(self):
+        return "neither stream header" if self.clean else "a stream header"
+
+
 def compile_rows(report):
     figures = report.bench.compile_bench
     if not figures or "zuv" not in figures.get("parse", {}):
         return []
-    ours = figures["chain"]["zuv"]
-    parse = median(figures["parse"]["zuv"])
-    clean = ours["boost"] == 0 and "sstream" not in ours["watched"] and "iostream" not in ours["watched"]
+    goals = CompileGoals(figures)
     rows = [("the test header parses in ≤ 0.15 s and pulls in no Boost, <sstream> or <iostream>",
-             "{:.3f} s, {} Boost headers, {}".format(parse, ours["boost"],
-                                                     "neither stream header" if clean else "a stream header"),
-             verdict(parse <= 0.15 and clean))]
-    if "doctest" in figures["module_cpu"]:
-        module = ratios(figures["module_cpu"]["zuv"], figures["module_cpu"]["doctest"])
+             "{:.3f} s, {} Boost headers, {}".format(goals.parse, goals.boost, goals.stream_words()),
+             verdict(goals.header_met))]
+    if goals.module is not None:
         rows.append(("a module of 10,000 tests in 100 files with the helpers compiles in ≤ 0.75 of doctest's CPU time",
-                     spread(module), verdict(median(module) <= 0.75)))
+                     spread(goals.module), verdict(goals.module_met)))
     return rows
 
 

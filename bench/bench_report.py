@@ -148,16 +148,13 @@ class Report:
                 spread(figures["module_wall"][framework], digits=1) if module else "-", module_ratio))
         if not has_ours:
             return lines
-        ours = figures["chain"]["zuv"]
-        parse = median(figures["parse"]["zuv"])
-        clean = ours["boost"] == 0 and "sstream" not in ours["watched"] and "iostream" not in ours["watched"]
+        goals = bench_goals.CompileGoals(figures)
         lines += ["", "- Goal, header: parse <= 0.15 s with no Boost, <sstream> or <iostream>: {} ({:.3f} s, {} "
-                  "Boost headers, {}).".format("met" if parse <= 0.15 and clean else "not met", parse, ours["boost"],
-                                              "neither stream header" if clean else "a stream header")]
-        if "doctest" in figures["module_cpu"]:
-            module = median(ratios(figures["module_cpu"]["zuv"], figures["module_cpu"]["doctest"]))
+                  "Boost headers, {}).".format(bench_goals.verdict(goals.header_met), goals.parse, goals.boost,
+                                              goals.stream_words())]
+        if goals.module is not None:
             lines.append("- Goal, helper module: <= 0.75 of doctest's compile CPU time: {} ({:.2f}).".format(
-                "met" if module <= 0.75 else "not met", module))
+                bench_goals.verdict(goals.module_met), median(goals.module)))
         return lines
 
     def million_lines(self):
