@@ -11,52 +11,45 @@
 
 namespace zuvconsole {
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
+namespace {
+
+// Repeats transfer(bytes, count, at) over what is left until all count bytes have gone, past
+// EINTR; false on an error, and on a transfer that moves nothing, which retrying would make spin.
+template <class Byte, class Transfer>
+bool TransferAll(Byte* bytes, std::size_t count, off_t at, Transfer transfer) noexcept {
     while (count != 0) {
-        const ssize_t result = ::write(descriptor, bytes, count);
+        const ssize_t result = transfer(bytes, count, at);
         if (result < 0 && errno == EINTR) {
             continue;
         }
         if (result <= 0) {
-            // Also a descriptor that takes nothing: retrying it would spin forever.
             return false;
         }
         bytes += result;
+        at += result;
         count -= static_cast<std::size_t>(result);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
+    return TransferAll(bytes, count, 0, [descriptor](const char* from, std::size_t size, off_t /*at*/) {
+        return ::write(descriptor, from, size);
+    });
 }
 
 bool PwriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) noexcept {
-    while (count != 0) {
-        const ssize_t result = ::pwrite(descriptor, bytes, count, at);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        bytes += result;
-        at += result;
-        count -= static_cast<std::size_t>(result);
-    }
-    return true;
+    return TransferAll(bytes, count, at, [descriptor](const char* from, std::size_t size, off_t offset) {
+        return ::pwrite(descriptor, from, size, offset);
+    });
 }
 
 bool PreadAll(int descriptor, char* bytes, std::size_t count, off_t at) noexcept {
-    while (count != 0) {
-        const ssize_t result = ::pread(descriptor, bytes, count, at);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        bytes += result;
-        at += result;
-        count -= static_cast<std::size_t>(result);
-    }
-    return true;
+    return TransferAll(bytes, count, at, [descriptor](char* into, std::size_t size, off_t offset) {
+        return ::pread(descriptor, into, size, offset);
+    });
 }
 
 WriteRule ChooseWriteRule(int descriptor, bool lineWrites) {
