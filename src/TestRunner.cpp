@@ -1,11 +1,8 @@
 // TestRunner: runs the selected test cases of a walk, each under its own record and timer.
 #include "TestRunner.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <optional>
-#include <tuple>
+#include <string>
 #include <utility>
 
 #include <zuvcore/TextConversion.h>
