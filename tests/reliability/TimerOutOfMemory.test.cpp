@@ -171,15 +171,18 @@ TEST(TimerOutOfMemory, DefaultTimingLineIsNeverLost) {
     long nth = 1;
     for (; nth <= kSweepLimit; ++nth) {
         SCOPED_TRACE("allocation " + std::to_string(nth));
+        bool anyFailureMet = false;
         for (TestFunctionPointer body : {&SlowPass, &SlowFailure}) {
             const Outcome outcome = RunWithFailureAt(nth, body);
             if (!outcome.failureMet) {
                 continue;
             }
+            anyFailureMet = true;
             EXPECT_EQ(outcome.bodyLog.compare(0, kHeader.size() + 14, kHeader + "Elapsed Time: "), 0)
                 << outcome.bodyLog;
         }
-        if (!RunWithFailureAt(nth, &SlowPass).failureMet) {
+        // Past the last allocation of either body's run, the sweep is done.
+        if (!anyFailureMet) {
             break;
         }
     }
