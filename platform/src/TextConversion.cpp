@@ -1,7 +1,6 @@
 // Conversions between ASCII, UTF-8 and UTF-16 text, strict in what they accept.
 #include "zuvcore/TextConversion.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -143,7 +142,14 @@ UTF16String UTF8to16(const UTF8String& text, UnicodeErrorCode* error) {
 
 UTF16String UTF8to16(const char* text, std::size_t length, UnicodeErrorCode* error) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
-    if (std::all_of(bytes, bytes + length, [](unsigned char byte) { return byte < 0x80; })) {
+    std::size_t ascii = 0;
+    while (length - ascii >= kBlockBytes && IsAsciiBlock(bytes + ascii)) {
+        ascii += kBlockBytes;
+    }
+    while (ascii != length && bytes[ascii] < 0x80) {
+        ++ascii;
+    }
+    if (ascii == length) {
         // ASCII text, the usual name or path: one allocation of its size, each byte widened as it is
         // copied, instead of a string of the largest size filled with zeros and cut down after
         // (bench/run.sh: instructions per registered case).
