@@ -120,14 +120,35 @@ TEST(CheckMacros, EveryCheckDescribesItsFailureFatalOrNot) {
          "NoThrow() throws std::logic_error (it threw nothing)"},
         {DescriptionOf([] { ZUV_REQUIRE_THROWS_WITH(Throw(), "good"); }),
          "Throw() throws with what() \"good\" (it threw std::logic_error \"bad\")"},
+        // The whole of what() must match: a prefix of it is not enough.
+        {DescriptionOf([] { ZUV_CHECK_THROWS_WITH(Throw(), "ba"); }),
+         "Throw() throws with what() \"ba\" (it threw std::logic_error \"bad\")"},
+        {DescriptionOf([] { ZUV_REQUIRE_THROWS_WITH(throw 3, "bad"); }),
+         "throw 3 throws with what() \"bad\" (it threw an exception of an unknown type)"},
+        {DescriptionOf([] { ZUV_CHECK_THROWS_WITH(NoThrow(), "bad"); }),
+         "NoThrow() throws with what() \"bad\" (it threw nothing)"},
         {DescriptionOf([] { ZUV_CHECK_NOTHROW(Throw()); }), "Throw() throws nothing (it threw std::logic_error \"bad\")"},
         {DescriptionOf([] { ZUV_REQUIRE_NOTHROW(throw 3); }), "throw 3 throws nothing (it threw an exception of an unknown type)"},
         {DescriptionOf([] { ZUV_FAIL_CHECK("recorded"); }), "recorded"},
         {DescriptionOf([] { ZUV_REQUIRE(Four() == 5) << "with " << 2 << ' ' << 0.5; }), "Four() == 5: with 2 0.5"},
-        // Integers of mixed signs compare by value: -1 is less than 1u.
+        // Integers of mixed signs compare by value, the unsigned one on either side: -1 is less than 1u.
         {DescriptionOf([] { ZUV_CHECK_GT(-1, 1u); }), "-1 > 1u (-1 <= 1)"},
+        {DescriptionOf([] { ZUV_CHECK_LT(1u, -1); }), "1u < -1 (1 >= -1)"},
+        {DescriptionOf([] { ZUV_REQUIRE_EQUAL(4294967295u, -1); }), "4294967295u == -1 (4294967295 != -1)"},
+        {DescriptionOf([] { ZUV_CHECK_LE(1u, -1); }), "1u <= -1 (1 > -1)"},
+        // A tolerance exceeded by one.
+        {DescriptionOf([] { ZUV_CHECK_NEAR(6, 3, 2); }), "6 == 3 within 2 (6 and 3 differ by 3 > 2)"},
+        {DescriptionOf([] { ZUV_CHECK_NEAR(3u, 6u, 2u); }), "3u == 6u within 2u (3 and 6 differ by 3 > 2)"},
         // Passing checks: no description.
         {DescriptionOf([] { ZUV_REQUIRE_LT(-1, 1u); }), "no failure"},
+        {DescriptionOf([] { ZUV_CHECK_GT(1u, -1); }), "no failure"},
+        {DescriptionOf([] { ZUV_REQUIRE_GE(0u, -1); }), "no failure"},
+        {DescriptionOf([] { ZUV_CHECK_NE(4294967295u, -1); }), "no failure"},
+        // A difference of exactly the tolerance is within it, whichever operand is the larger.
+        {DescriptionOf([] { ZUV_CHECK_NEAR(5, 3, 2); }), "no failure"},
+        {DescriptionOf([] { ZUV_REQUIRE_NEAR(3u, 5u, 2u); }), "no failure"},
+        {DescriptionOf([] { ZUV_CHECK_NEAR(1.5, 1.25, 0.25); }), "no failure"},
+        {DescriptionOf([] { ZUV_REQUIRE_NEAR(1.25f, 1.5f, 0.25f); }), "no failure"},
         {DescriptionOf([] { ZUV_CHECK_THROWS_AS(Throw(), std::exception); }), "no failure"},
         {DescriptionOf([] { ZUV_CHECK_THROWS_WITH(Throw(), "bad"); }), "no failure"},
         {DescriptionOf([] { ZUV_REQUIRE_NEAR(0.1 + 0.2, 0.3, 1e-12); }), "no failure"},

@@ -1,6 +1,7 @@
 // Tests of the test-writing helpers as a module uses them: nested suites, the context form,
 // fixtures, rows, types, UTF-8 names, and one suite shared by cases registered apart.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ struct Square {
 };
 const Square kSquares[] = {{0, 0},  {1, 1},  {2, 4},  {3, 9},  {4, 16}, {5, 25},
                            {6, 36}, {7, 49}, {8, 64}, {9, 81}, {10, 99}};
+
+// Ten rows: the largest index has one digit.
+const int kTen[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 struct Named {
     const char* name;
@@ -90,6 +94,9 @@ ZUV_TEST_F(Counter, Counts) {
 ZUV_TEST_ROWS(HSquares, Of, kSquares, row) {
     ZUV_CHECK_EQUAL(row.in * row.in, row.out);
 }
+ZUV_TEST_ROWS(HTen, Rows, kTen, row) {
+    ZUV_CHECK_GE(row, 0);
+}
 ZUV_TEST_ROWS(HNamed, Rows, kNamed, row) {
     ZUV_CHECK_GT(row.value, 0);
 }
@@ -117,6 +124,21 @@ TEST_F(HelpersInstalled, NestedSuitesTypedAndRowCasesListUnderTheirPaths) {
     EXPECT_EQ(unicode.substr(unicode.find("HUnicode")),
               "HUnicode.Gr\xC3\xB6\xC3\x9F"
               "e\r\n\r\n");
+}
+
+TEST_F(HelpersInstalled, RowIndicesArePaddedToTheWidthOfTheLargestIndex) {
+    const std::pair<std::string, std::string> cases[] = {
+        {ListPath("HTen."),
+         "HTen.Rows.0\r\nHTen.Rows.1\r\nHTen.Rows.2\r\nHTen.Rows.3\r\nHTen.Rows.4\r\nHTen.Rows.5\r\n"
+         "HTen.Rows.6\r\nHTen.Rows.7\r\nHTen.Rows.8\r\nHTen.Rows.9\r\n\r\n"},
+        {ListPath("HSquares."),
+         "HSquares.Of.00\r\nHSquares.Of.01\r\nHSquares.Of.02\r\nHSquares.Of.03\r\nHSquares.Of.04\r\n"
+         "HSquares.Of.05\r\nHSquares.Of.06\r\nHSquares.Of.07\r\nHSquares.Of.08\r\nHSquares.Of.09\r\n"
+         "HSquares.Of.10\r\n\r\n"},
+    };
+    for (const auto& [actual, expected] : cases) {
+        EXPECT_EQ(actual, expected);
+    }
 }
 
 TEST_F(HelpersInstalled, AFailingRowNamesItselfAndTheOthersPass) {
