@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -71,7 +72,8 @@ TEST(ValueText, ScalarsTextAndPointers) {
         // overlong form, a surrogate, a value beyond U+10FFFF) escaped byte by byte.
         {ValueText(std::string("\xE2\x82\xAC \xF0\x9F\x98\x80")), "\"\xE2\x82\xAC \xF0\x9F\x98\x80\""},
         {ValueText(std::string("\xC3(\xE2\x82(\xF0\x9F\x98(")), "\"\\xC3(\\xE2\\x82(\\xF0\\x9F\\x98(\""},
-        {ValueText(std::string("\xE2\x82")), "\"\\xE2\\x82\""},
+        // A character cut short by the end of the text, the rest of it just past the end.
+        {ValueText(std::string_view("\xE2\x82\xAC", 2)), "\"\\xE2\\x82\""},
         {ValueText(std::string("\xC0\xAF")), "\"\\xC0\\xAF\""},
         {ValueText(std::string("\xE0\x80\x80")), "\"\\xE0\\x80\\x80\""},
         {ValueText(std::string("\xF0\x80\x80\x80")), "\"\\xF0\\x80\\x80\\x80\""},
