@@ -170,8 +170,9 @@ bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
             rest.empty() ? WriteHelp() : WriteHelpOf(rest);
             return true;
         }
-        const UTF16String text = zuvcore::utility::UTF8to16(line.data(), line.size(), nullptr);
-        if (zuvcore::console::ExecuteCommandLine(text, out_) == zuvcore::console::ExecuteResult::kUnknownCommand) {
+        // As bytes, so that a command whose argument is a file path gets the path's bytes back.
+        if (zuvcore::console::ExecuteCommandLineUTF8(line.data(), line.size(), out_) ==
+            zuvcore::console::ExecuteResult::kUnknownCommand) {
             Report("unknown command \"" + word + "\" (type \"help\" for the list of commands)" + DidYouMean(word));
             Raise(kExitError);
         }

@@ -1,12 +1,8 @@
 // Interactive line reading with editing, history and completion, on top of libedit.
 #include "LineEditor.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,34 +44,6 @@ void OnPromptInterrupt(int /*signal*/) {
     gInterruptedAtPrompt = 1;
 }
 
-// The history file: $XDG_STATE_HOME/zuvconsole/history, else ~/.local/state/zuvconsole/history; its
-// folders are made when missing (0700), the file is the user's alone (0600). Empty when neither
-// variable names a folder.
-std::string HistoryFile() {
-    std::string state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/') {
-        state = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        state = std::string(home) + "/.local/state";
-    } else {
-        return {};
-    }
-    const std::string folder = state + "/zuvconsole";
-    // Each level in turn; one that exists already is left as it is.
-    for (std::size_t slash = 1; slash != std::string::npos;) {
-        slash = folder.find('/', slash + 1);
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-    }
-    const std::string file = folder + "/history";
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        return {};
-    }
-    ::fchmod(descriptor, 0600);
-    ::close(descriptor);
-    return file;
-}
-
 constexpr int kHistoryLines = 1000;
 
 }  // namespace
@@ -85,9 +53,16 @@ LineEditor::LineEditor(const std::string& prompt, Provider commandNames, Provide
     activeEditor = this;
     using_history();
     stifle_history(kHistoryLines);
-    historyFile_ = HistoryFile();
-    if (!historyFile_.empty()) {
-        read_history(historyFile_.c_str());
+    if (const std::string folder = HistoryFolder(); !folder.empty()) {
+        std::string why;
+        if (history_.Open(folder, why)) {
+            for (const std::string& entry : history_.ReadEntries(static_cast<std::size_t>(kHistoryLines))) {
+                add_history(entry.c_str());
+            }
+        } else if (!why.empty()) {
+            std::fprintf(stderr, "zuvconsole: %s\n", why.c_str());
+            std::fflush(stderr);
+        }
     }
     // Only a space separates words: test paths hold dots, which must stay inside one word.
     static char wordBreaks[] = " ";
@@ -96,9 +71,6 @@ LineEditor::LineEditor(const std::string& prompt, Provider commandNames, Provide
 }
 
 LineEditor::~LineEditor() {
-    if (!historyFile_.empty()) {
-        write_history(historyFile_.c_str());
-    }
     rl_attempted_completion_function = nullptr;
     activeEditor = nullptr;
 }
@@ -129,6 +101,8 @@ bool LineEditor::ReadLine(std::string& line) {
     std::free(input);
     if (!line.empty()) {
         add_history(line.c_str());
+        // At once, so that a session that ends otherwise than by "exit" (a crash, a kill) keeps it.
+        history_.Append(line);
     }
     return true;
 }

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "HistoryFile.h"
+
 namespace zuvconsole {
 
 // Reads lines from the terminal with a prompt. Completion asks the providers for candidates: command
 // names for the first word, test paths (A to Z folded, as selection folds them) for the argument of
 // the test commands. The history is kept in $XDG_STATE_HOME/zuvconsole/history (else
-// ~/.local/state/zuvconsole/history, made 0600) from one console to the next. Ctrl-C at the prompt
-// clears the line.
+// ~/.local/state/zuvconsole/history, made 0600) from one console to the next, each line appended as it
+// is entered; a history that HistoryFile::Open refuses is left alone, with one line on standard error
+// saying why. Ctrl-C at the prompt clears the line.
 class LineEditor {
 public:
     using Provider = std::function<std::vector<std::string>()>;
@@ -30,7 +33,7 @@ private:
     static char* NextCandidate(const char* text, int state);
 
     std::string prompt_;
-    std::string historyFile_;
+    HistoryFile history_;
     Provider commandNames_;
     Provider testPaths_;
     std::vector<std::string> candidates_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <zuvcore/ArgumentPath.h>
 #include <zuvcore/Console.h>
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
@@ -19,11 +20,6 @@ using zuvcore::UTF16OutputStream;
 using zuvcore::UTF16String;
 
 ModuleLoader* gLoader = nullptr;
-
-std::string Utf8(const UTF16String& text) {
-    const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(text, nullptr);
-    return std::string(bytes.data(), bytes.size());
-}
 
 UTF16String Text(const std::string& utf8) {
     return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
@@ -70,7 +66,7 @@ void List(const UTF16String& arguments, UTF16OutputStream& out) {
 }
 
 void Load(const UTF16String& arguments, UTF16OutputStream& out) {
-    const std::string path = Utf8(arguments);
+    const std::string path = zuvcore::console::ArgumentPath(arguments, "module.load");
     if (path.empty()) {
         throw std::runtime_error("module.load needs the module's file (usage: module.load <path>)");
     }
@@ -84,7 +80,7 @@ void Load(const UTF16String& arguments, UTF16OutputStream& out) {
 }
 
 void Unload(const UTF16String& arguments, UTF16OutputStream& out) {
-    const std::size_t index = FindModule("module.unload", Utf8(arguments));
+    const std::size_t index = FindModule("module.unload", zuvcore::console::ArgumentPath(arguments, "module.unload"));
     const std::string path = gLoader->Paths()[index];
     std::string error;
     Rebuild([&] {
@@ -102,7 +98,7 @@ void Reload(const UTF16String& arguments, UTF16OutputStream& out) {
             indexes.push_back(i);
         }
     } else {
-        indexes.push_back(FindModule("module.reload", Utf8(arguments)));
+        indexes.push_back(FindModule("module.reload", zuvcore::console::ArgumentPath(arguments, "module.reload")));
     }
     const std::vector<std::string> paths = gLoader->Paths();
     std::vector<std::string> errors;

@@ -20,6 +20,7 @@
 
 #include "GatheringHooks.h"
 #include "OutputFiles.h"
+#include "TerminalText.h"
 
 namespace zuvconsole {
 
@@ -57,7 +58,8 @@ pid_t ThisThread() noexcept {
 
 }  // namespace
 
-GatheringStream::GatheringStream(int descriptor, WriteRule rule) : descriptor_(descriptor), rule_(rule) {
+GatheringStream::GatheringStream(int descriptor, WriteRule rule)
+    : descriptor_(descriptor), rule_(rule), terminal_(::isatty(descriptor) != 0) {
     if (rule_ == WriteRule::kFile) {
         expected_ = ::lseek(descriptor_, 0, SEEK_CUR);
         // Output is mostly opened for writing only; others' bytes are read back through a reader of
@@ -113,7 +115,12 @@ bool GatheringStream::DoWrite(const UTF16Char* units, std::size_t count) {
     if (failed_.load(std::memory_order_relaxed)) {
         return false;
     }
-    Convert(units, count);
+    if (terminal_ && HasTerminalControls(units, count)) {
+        const zuvcore::UTF16String shown = EscapeForTerminal(units, count);
+        Convert(shown.data(), shown.size());
+    } else {
+        Convert(units, count);
+    }
     // A very large text that nobody flushes is written out early, as UTF16ConsoleStream does.
     if (size_ - gathered_.load(std::memory_order_relaxed) > kBlockBytes) {
         return Gather();

@@ -119,6 +119,8 @@ private:
 
     const int descriptor_;
     WriteRule rule_;
+    // A terminal shows control characters escaped (TerminalText.h); files and pipes get every byte.
+    const bool terminal_;
     zuvcore::UTF16Char heldSurrogate_ = 0;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <zuvcore/ArgumentPath.h>
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/Reports.h>
@@ -188,7 +189,7 @@ void Report(const UTF16String& arguments, UTF16OutputStream& out) {
     if (!driver.HasLastRun()) {
         throw std::invalid_argument("test.report: no test has run yet, so there is nothing to report");
     }
-    const std::string path = Utf8(file);
+    const std::string path = zuvcore::console::ArgumentPath(file, "test.report");
     reports::WriteReportFile(path, reports::MakeReport(parsed, {driver.GetLastRun()}));
     out << Ascii("Report written: ") << file << LineEnd;
 }

@@ -2,7 +2,9 @@
 """Drives zuvconsole's interactive console through a pseudo-terminal, as a user types at it: the
 exit status is that of the last command (as in a shell), Ctrl-D leaves with a line end, Ctrl-C at the
 prompt clears the line and the console goes on, Tab completes test paths with A to Z folded, and the
-history is kept in a file of the user's alone from one console to the next.
+history is kept in a file of the user's alone from one console to the next, each line written as it is
+entered; a history file or folder that others could have planted (a symbolic link, a FIFO, a folder
+that others may write to or that is not the user's) is left alone with one line saying why.
 
 usage: check_interactive.py CONSOLE MODULE WORK_DIR
 """
@@ -16,7 +18,10 @@ import sys
 import time
 
 
-def session(console, module, lines, state=None):
+def session(console, module, lines, state=None, typed=None):
+    """Runs the console on a pseudo-terminal and types lines at it, each ending in CR once the prompt
+    has come back for it; typed(line) is called after each line, while the console still runs. Returns
+    the exit status and everything the terminal showed (standard output and error)."""
     pid, fd = pty.fork()
     if pid == 0:
         os.environ["HOME"] = "/nonexistent-home"  # no history file of the user's
@@ -26,10 +31,10 @@ def session(console, module, lines, state=None):
         os.execv(console, [console, module])
     output = b""
 
-    def read_for(seconds):
+    def read_until(done, seconds):
         nonlocal output
         end = time.time() + seconds
-        while time.time() < end:
+        while time.time() < end and not done(output):
             ready, _, _ = select.select([fd], [], [], 0.05)
             if ready:
                 try:
@@ -40,14 +45,120 @@ def session(console, module, lines, state=None):
                     return
                 output += chunk
 
-    read_for(0.5)
+    # Generous bounds: they only keep a console that hangs from hanging the test.
+    read_until(lambda seen: b"zuv> " in seen, 20)
     for line in lines:
+        prompts = output.count(b"zuv> ")
         os.write(fd, line)
-        read_for(0.5)
-    _, status = os.waitpid(pid, 0)
-    read_for(0.1)
+        if line.endswith(b"\r"):
+            read_until(lambda seen: seen.count(b"zuv> ") > prompts, 20)
+        else:
+            read_until(lambda seen: False, 0.3)
+        if typed is not None:
+            typed(line)
+    end = time.time() + 20
+    while True:
+        ended, status = os.waitpid(pid, os.WNOHANG)
+        if ended != 0:
+            break
+        if time.time() > end:
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+            raise AssertionError(f"the console did not end within 20 s:\n{output!r}")
+        read_until(lambda seen: False, 0.05)
+    read_until(lambda seen: False, 0.1)
     os.close(fd)
     return os.waitstatus_to_exitcode(status), output
+
+
+def check_refused_histories(console, module, work):
+    """A table of history folders and files: each case prepares the state folder, types one line and
+    leaves; the console must start with exactly the line that says why (or none), leave the victim's
+    file as it was, and end."""
+    victim = os.path.join(work, "interactive-victim")
+    nobody = 65534
+
+    def plain(folder, history):
+        with open(history, "wb") as file:
+            file.write(b"help test.find\n")
+
+    def symlink(folder, history):
+        os.symlink(victim, history)
+
+    def fifo(folder, history):
+        os.mkfifo(history, 0o600)
+
+    def open_folder(folder, history):
+        plain(folder, history)
+        os.chmod(folder, 0o777)
+
+    def group_folder(folder, history):
+        plain(folder, history)
+        os.chmod(folder, 0o720)
+
+    def others_folder(folder, history):
+        os.chmod(folder, 0o755)
+        os.symlink(victim, history)
+        os.chown(folder, nobody, nobody)
+
+    def others_file(folder, history):
+        plain(folder, history)
+        os.chown(history, nobody, nobody)
+
+    def libedit_file(folder, history):
+        with open(history, "wb") as file:
+            file.write(b"_HiStOrY_V2_\nhelp\\040test.find\n")
+
+    # name, preparation, the line on standard error (after "zuvconsole: no history: "), root only,
+    # the history file's bytes afterwards (None: not looked at)
+    cases = [
+        ("regular file", plain, None, False, b"help test.find\nhelp test.find\nhelp test.list\n"),
+        ("libedit's older form", libedit_file, None, False, b"help test.find\nhelp test.find\nhelp test.list\n"),
+        ("symbolic link", symlink, "'{history}' is a symbolic link, which is not followed", False, None),
+        ("FIFO", fifo, "'{history}' is not a regular file", False, None),
+        ("folder 0777", open_folder, "the folder '{folder}' may be written by others (mode 0777); make it 0700",
+         False, b"help test.find\n"),
+        ("folder 0720", group_folder, "the folder '{folder}' may be written by others (mode 0720); make it 0700",
+         False, b"help test.find\n"),
+        ("folder of another user", others_folder, "the folder '{folder}' belongs to another user (uid 65534), "
+         "who could point the history at any file of yours", True, None),
+        ("file of another user", others_file, "'{history}' belongs to another user (uid 65534)", True,
+         b"help test.find\n"),
+    ]
+    for name, prepare, why, root_only, after in cases:
+        if root_only and os.geteuid() != 0:
+            print(f"interactive: skipped the history case '{name}' (it needs root to give a file to another user)")
+            continue
+        state = os.path.join(work, "interactive-refused")
+        if os.path.isdir(state):
+            for root, dirs, _ in os.walk(state):
+                for entry in dirs:
+                    os.chmod(os.path.join(root, entry), 0o700)
+            shutil.rmtree(state)
+        folder = os.path.join(state, "zuvconsole")
+        os.makedirs(folder, 0o700)
+        history = os.path.join(folder, "history")
+        with open(victim, "wb") as file:
+            file.write(b"the victim's own text\n")
+        os.chmod(victim, 0o644)
+        prepare(folder, history)
+        status, output = session(console, module, [b"\x1b[A", b"\r", b"help test.list\r", b"\x04"], state)
+        banner = b"zuvconsole " + output.split(b"zuvconsole ", 2)[-1].split(b":", 1)[0] + b": type"
+        expected = b"" if why is None else ("zuvconsole: no history: " + why.format(folder=folder, history=history) +
+                                            "\r\n").encode()
+        if not output.startswith(expected + banner):
+            raise AssertionError(f"history case '{name}': the console began with\n{output[:300]!r}\nnot\n"
+                                 f"{expected + banner!r}")
+        if status != 0:
+            raise AssertionError(f"history case '{name}': status {status}:\n{output!r}")
+        recalled = output.count(b"test.find <patterns> - lists")
+        if recalled != (1 if why is None else 0):
+            raise AssertionError(f"history case '{name}': the earlier line came back {recalled} times:\n{output!r}")
+        if open(victim, "rb").read() != b"the victim's own text\n" or stat.S_IMODE(os.stat(victim).st_mode) != 0o644:
+            raise AssertionError(f"history case '{name}': the console wrote to the file that the history names")
+        if after is not None and open(history, "rb").read() != after:
+            raise AssertionError(f"history case '{name}': the history file holds {open(history, 'rb').read()!r}, "
+                                 f"not {after!r}")
 
 
 def main():
@@ -75,14 +186,20 @@ def main():
 
     state = os.path.join(work, "interactive-state")
     shutil.rmtree(state, ignore_errors=True)
-    session(console, module, [b"help test.find\r", b"\x04"], state)
     history = os.path.join(state, "zuvconsole", "history")
-    if not os.path.exists(history) or stat.S_IMODE(os.stat(history).st_mode) != 0o600:
-        raise AssertionError("the history file is missing or not the user's alone (0600)")
+    written = []
+    session(console, module, [b"help test.find\r", b"\x04"], state,
+            typed=lambda line: written.append(open(history, "rb").read()) if line.endswith(b"\r") else None)
+    if written != [b"help test.find\n"]:
+        raise AssertionError(f"the entered line was not in the history file while the console ran: {written!r}")
+    if stat.S_IMODE(os.stat(history).st_mode) != 0o600:
+        raise AssertionError("the history file is not the user's alone (0600)")
     status, output = session(console, module, [b"\x1b[A", b"\r", b"\x04"], state)
     if output.count(b"test.find <patterns> - lists") != 1:
         raise AssertionError(f"the history of the last console did not come back:\n{output!r}")
-    print("interactive: last status, exit N, Ctrl-D, Ctrl-C at the prompt, folded completion, history")
+    check_refused_histories(console, module, work)
+    print("interactive: last status, exit N, Ctrl-D, Ctrl-C at the prompt, folded completion, history, "
+          "refused histories")
 
 
 if __name__ == "__main__":

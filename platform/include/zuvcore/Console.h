@@ -2,6 +2,7 @@
 #ifndef ZUVCORE_CONSOLE_H
 #define ZUVCORE_CONSOLE_H
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,17 @@ enum class ExecuteResult {
 // is everything after that space, unchanged (empty when the line has no space). Exceptions that the
 // command throws leave this function unchanged.
 ZUVCORE_API ExecuteResult ExecuteCommandLine(const UTF16String& line, UTF16OutputStream& out);
+
+// Executes one console line given as UTF-8 bytes: decoded by UTF8to16 (each malformed sequence
+// becomes U+FFFD), then executed as ExecuteCommandLine executes it. While its command runs on this
+// thread, ArgumentBytes gives back the bytes of the argument as the line held them.
+ZUVCORE_API ExecuteResult ExecuteCommandLineUTF8(const char* line, std::size_t length, UTF16OutputStream& out);
+
+// The bytes of text, the end of the argument text of the command that this thread executes: as the
+// line held them when it came as bytes to ExecuteCommandLineUTF8 (so that a byte that is not UTF-8,
+// as a file name may hold, comes back as it was); otherwise, and when text is not the end of that
+// argument, the UTF-8 form of text.
+ZUVCORE_API UTF8String ArgumentBytes(const UTF16String& text);
 
 // The command name part of a console line, as ExecuteCommandLine reads it.
 ZUVCORE_API UTF16String CommandNameOf(const UTF16String& line);

@@ -2,6 +2,7 @@
 #ifndef ZUVCORE_ZUVCORE_H
 #define ZUVCORE_ZUVCORE_H
 
+#include "zuvcore/ArgumentPath.h"
 #include "zuvcore/Config.h"
 #include "zuvcore/Console.h"
 #include "zuvcore/Debug.h"
