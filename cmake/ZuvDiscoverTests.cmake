@@ -30,21 +30,26 @@ foreach(name IN LISTS lines)
     # Two cases of one path are one test, which runs both.
     string(MD5 seen "${name}")
     if(DEFINED seen_${seen})
+        math(EXPR seen_${seen} "${seen_${seen}} + 1")
         continue()
     endif()
-    set(seen_${seen} TRUE)
+    set(seen_${seen} 1)
     # The element is the name itself; escaped again, its semicolons stay in it.
     string(REPLACE ";" "\\;" name "${name}")
     list(APPEND names "${name}")
 endforeach()
 
 # The filter pattern that matches exactly this display name: every unit that the filter syntax gives a
-# meaning is escaped with a backslash.
+# meaning is escaped with a backslash, and so is the first letter of a name that begins with "root."
+# (a suite named root), which a filter would otherwise take for the root itself.
 function(zuv_exact_pattern out name)
     string(REPLACE "\\" "\\\\" name "${name}")
     foreach(special "*" "?" ":" "-")
         string(REPLACE "${special}" "\\${special}" name "${name}")
     endforeach()
+    if(name MATCHES "^root\\.")
+        string(PREPEND name "\\")
+    endif()
     set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
@@ -85,7 +90,10 @@ foreach(name IN LISTS names)
         list(APPEND groups "${key}")
         set(group_${key} "${group}")
         set(members_${key} "")
+        set(cases_${key} 0)
     endif()
+    string(MD5 seen "${name}")
+    math(EXPR cases_${key} "${cases_${key}} + ${seen_${seen}}")
     zuv_exact_pattern(pattern "${name}")
     if(members_${key} STREQUAL "")
         set(members_${key} "${pattern}")
@@ -95,6 +103,9 @@ foreach(name IN LISTS names)
 endforeach()
 
 set(content "")
+# The runner's line for a skipped case, and a summary of that one case without a failure; written as a
+# quoted argument, whose escapes give the line ends.
+set(skip_regex [=["(^|\n)Skipped: .*\n    1 test\\(s\\) were run\\.\r?\n    0 test\\(s\\) failed\\."]=])
 zuv_arguments(extra ${ZUV_EXTRA_ARGS})
 set(property_list ${ZUV_PROPERTIES})
 if(NOT "${ZUV_LABELS}" STREQUAL "")
@@ -109,6 +120,11 @@ foreach(key IN LISTS groups)
     zuv_bracket(console "${CONSOLE}")
     zuv_bracket(module "${MODULE}")
     string(APPEND content "add_test(${test_name} ${console}${extra} -c ${command} ${module})\n")
+    if(cases_${key} EQUAL 1)
+        # A skipped case passes in zuvconsole's status; CTest shows it as skipped by its line, unless
+        # the case also failed. A test of several cases passes when none failed, skipped ones included.
+        string(APPEND content "set_tests_properties(${test_name} PROPERTIES SKIP_REGULAR_EXPRESSION ${skip_regex})\n")
+    endif()
     if(NOT properties STREQUAL "")
         string(APPEND content "set_tests_properties(${test_name} PROPERTIES${properties})\n")
     endif()

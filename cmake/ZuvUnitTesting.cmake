@@ -11,6 +11,8 @@
 #           (ctest -R "Math\.Add$" runs one case);
 #         MODE SUITES: one test per suite that holds cases, named <target>:<suite path>, running the
 #           suite's own cases and not those of the suites inside it.
+#       A test of one case shows as skipped when the case skipped without failing (SKIP_REGULAR_EXPRESSION
+#       on the runner's "Skipped: " line and the summary); a test of several cases passes when none failed.
 #       PROPERTIES and LABELS go to every test (set_tests_properties, LABELS appended); EXTRA_ARGS are
 #       given to zuvconsole before its command (--fail-fast, --report junit:FILE, ...).
 

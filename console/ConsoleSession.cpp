@@ -11,6 +11,7 @@
 #include <zuvcore/Console.h>
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/Listing.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
 
@@ -66,11 +67,12 @@ void ConsoleSession::OnRunEnd(const zuvunittesting::RunEndEvent& event) {
     if (event.testsFailed != 0 || event.terminated) {
         Raise(kExitTestsFailed);
     } else if (event.testsRun == 0 && !allowEmptyRuns_) {
-        Report("the run selected no test (pass --allow-empty to accept that)");
+        Report(interactive_ ? "the run selected no test"
+                            : "the run selected no test (pass --allow-empty to accept that)");
         Raise(kExitTestsFailed);
-        if (runKind_ == zuvunittesting::RunKind::kRun) {
+        if (runKind_ != zuvunittesting::RunKind::kRerun) {
             // Suggestions list the tree, which must wait until the run is over.
-            unmatchedSelections_.push_back(runSelection_);
+            unmatchedSelections_.push_back({runSelection_, runKind_ == zuvunittesting::RunKind::kFilter});
         }
     }
 }
@@ -96,14 +98,24 @@ void ConsoleSession::WriteDiagnostic(const char* message) noexcept {
     std::fflush(diagnostics_);
 }
 
-void ConsoleSession::SuggestPaths(std::string typed) noexcept {
+void ConsoleSession::SuggestPaths(Unmatched unmatched) noexcept {
     // Help for the user only: whatever goes wrong here (memory) leaves the report as it stands.
     try {
+        std::string& typed = unmatched.typed;
         static const std::string kRootPrefix = "root.";
         if (typed.compare(0, kRootPrefix.size(), kRootPrefix) == 0) {
             typed.erase(0, kRootPrefix.size());
         }
-        const std::vector<std::string> closest = ClosestPaths(typed, TestPaths(), 3);
+        std::vector<std::string> paths = TestPaths();
+        if (unmatched.filter) {
+            // A pattern without a wildcard names one case exactly, so a suite is offered as its cases.
+            for (std::string& path : paths) {
+                if (!path.empty() && path.back() == '.') {
+                    path += '*';
+                }
+            }
+        }
+        const std::vector<std::string> closest = ClosestPaths(typed, paths, 3);
         if (!closest.empty()) {
             std::string message = "closest existing paths:";
             for (const std::string& path : closest) {
@@ -175,13 +187,16 @@ bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
             zuvcore::console::ExecuteResult::kUnknownCommand) {
             Report("unknown command \"" + word + "\" (type \"help\" for the list of commands)" + DidYouMean(word));
             Raise(kExitError);
+        } else if ((word == "test.list" || word == "test.find") && zuvunittesting::LastListingCount() == 0) {
+            // The listing's own text stays as it is; the help goes where a run's goes.
+            unmatchedSelections_.push_back({rest, word == "test.find"});
         }
         out_.flush();
     } catch (...) {
         ReportFailure();
     }
-    for (std::string& typed : unmatchedSelections_) {
-        SuggestPaths(std::move(typed));
+    for (Unmatched& unmatched : unmatchedSelections_) {
+        SuggestPaths(std::move(unmatched));
     }
     unmatchedSelections_.clear();
     return true;

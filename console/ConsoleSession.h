@@ -48,6 +48,9 @@ public:
 
     // From now on a run stops at its first failed test, not only at an error.
     void SetFailFast(bool failFast) { failFast_ = failFast; }
+    // Whether the lines come from a user at the prompt, where no option can be passed any more: the
+    // report of a run that selected no test then leaves out the hint to pass --allow-empty.
+    void SetInteractive(bool interactive) { interactive_ = interactive; }
 
     // Names for completion: the registered commands and the console's own words.
     std::vector<std::string> CommandNames() const;
@@ -58,9 +61,15 @@ private:
     void OnRunStart(const zuvunittesting::RunStartEvent& event) override;
     void OnTestEnd(const zuvunittesting::TestResult& result) override;
     void OnRunEnd(const zuvunittesting::RunEndEvent& event) override;
-    // After a run that selected nothing: the closest existing paths to the typed one, and a note on
-    // stray spaces in it, as diagnostics; never throws.
-    void SuggestPaths(std::string typed) noexcept;
+    // What was typed for a selection that matched nothing, and whether it was filter patterns.
+    struct Unmatched {
+        std::string typed;
+        bool filter;
+    };
+    // After a run or listing that selected nothing: the closest existing paths to the typed one (for
+    // filter patterns suites as "Suite.*"), and a note on stray spaces in it, as diagnostics; never
+    // throws.
+    void SuggestPaths(Unmatched unmatched) noexcept;
     void WriteHelp();
     // "help NAME": the help text of one command or word, or an error with the closest names.
     void WriteHelpOf(const std::string& name);
@@ -82,11 +91,12 @@ private:
     // The status of "exit N", or -1.
     int requestedStatus_ = -1;
     bool failFast_ = false;
+    bool interactive_ = false;
     // The kind and the selection of the run under way.
     zuvunittesting::RunKind runKind_ = zuvunittesting::RunKind::kRun;
     std::string runSelection_;
-    // The selections of runs in the current line that matched nothing, for SuggestPaths.
-    std::vector<std::string> unmatchedSelections_;
+    // The selections of runs and listings in the current line that matched nothing, for SuggestPaths.
+    std::vector<Unmatched> unmatchedSelections_;
 };
 
 }  // namespace zuvconsole

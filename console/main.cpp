@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         zuvconsole::ConsoleSession session(out, stderr, options.allowEmpty);
         const zuvconsole::SignalGuard signals;
         session.SetFailFast(options.failFast);
+        session.SetInteractive(!options.haveCommands && isatty(STDIN_FILENO) != 0);
         const zuvconsole::RunReports runReports(std::move(reports));
         try {
             zuvunittesting::Initialize();

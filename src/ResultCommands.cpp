@@ -130,6 +130,7 @@ void Repeat(const UTF16String& arguments, UTF16OutputStream& out) {
     TestDriver& driver = DriverOn(out);
     unsigned long ran = 0;
     unsigned long failed = 0;
+    bool empty = false;
     while (ran < rounds) {
         driver.Run(path);
         ++ran;
@@ -137,9 +138,14 @@ void Repeat(const UTF16String& arguments, UTF16OutputStream& out) {
             ++failed;
             break;
         }
+        // The tree stays as it is between rounds, so every later round would select nothing too.
+        empty = driver.HasLastRun() && driver.GetLastRun().tests.empty();
+        if (empty) {
+            break;
+        }
     }
     out << Ascii(std::to_string(ran) + " round(s) of " + std::to_string(rounds) + " were run, " +
-                 std::to_string(failed) + " failed.")
+                 std::to_string(failed) + " failed" + (empty ? " (the round ran no test)." : "."))
         << LineEnd;
 }
 

@@ -188,11 +188,13 @@ namespace {
 void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSelection* selection,
                   const std::function<void()>& select) {
     TestContext& context = driver.Context();
+    internal::SetLastListingCount(0);
     WriteHeading(context.TraceOut(), Ascii("Installed tests"), shown);
     try {
         select();
         TestLister lister(context, selection);
         driver.GetRootSuite().Accept(lister);
+        internal::SetLastListingCount(lister.Listed());
         context.TraceOut() << LineEnd;
         context.TraceOut().flush();
     } catch (...) {

@@ -28,15 +28,35 @@ std::size_t FindUnescaped(const UTF16String& text, std::size_t begin, std::size_
     return end;
 }
 
-// Appends the non-empty ':'-separated patterns of text[begin, end) to patterns.
-void SplitPatterns(const UTF16String& text, std::size_t begin, std::size_t end, std::vector<UTF16String>& patterns) {
-    while (begin <= end) {
-        const std::size_t colon = FindUnescaped(text, begin, end, u':');
-        if (colon > begin) {
-            patterns.push_back(text.substr(begin, colon - begin));
-        }
-        begin = colon + 1;
+// Appends pattern to patterns without a leading "root.", unless nothing is left of it.
+void AddPattern(UTF16String& pattern, std::vector<UTF16String>& patterns) {
+    // "root.X" names what test.list root.X names: the path below the root.
+    const std::size_t skip = pattern.compare(0, kRootPrefixLength, kRootPrefix) == 0 ? kRootPrefixLength : 0;
+    if (pattern.size() > skip) {
+        patterns.push_back(pattern.substr(skip));
     }
+    pattern.clear();
+}
+
+// Appends the patterns of text[begin, end) to patterns. A single ':' separates two patterns; "::"
+// stands for itself, as in a C++ name (two separators in a row would only hold an empty pattern).
+void SplitPatterns(const UTF16String& text, std::size_t begin, std::size_t end, std::vector<UTF16String>& patterns) {
+    UTF16String pattern;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (text[i] == u'\\' && i + 1 < end) {
+            // The escape stays for the match, which makes the unit after it stand for itself.
+            pattern.append(text, i, 2);
+            ++i;
+        } else if (text[i] == u':' && i + 1 < end && text[i + 1] == u':') {
+            pattern.append(2, u':');
+            ++i;
+        } else if (text[i] == u':') {
+            AddPattern(pattern, patterns);
+        } else {
+            pattern.push_back(text[i]);
+        }
+    }
+    AddPattern(pattern, patterns);
 }
 
 bool MatchesAny(const std::vector<UTF16String>& patterns, const UTF16Char* path, std::size_t length) {

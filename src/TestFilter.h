@@ -15,8 +15,10 @@ namespace internal {
 // path matches when it matches a positive pattern and no negative one; no positive pattern (an empty
 // filter, or one that starts with '-') means "*". Patterns are matched against display paths (the
 // full test path without "root."), with A to Z folded to a to z on both sides, as selection by path
-// folds them; empty patterns between separators are ignored. A backslash makes the unit after it
-// stand for itself ("\*", "\?", "\:", "\-", "\\"), so that any name can be matched exactly.
+// folds them; a pattern that begins with "root." is a full test path and matches without that prefix.
+// A single ':' separates patterns, while "::" stands for itself (Typed.std::string); empty patterns
+// are ignored. A backslash makes the unit after it stand for itself ("\*", "\?", "\:", "\-", "\\"),
+// so that any name can be matched exactly.
 class TestFilter {
 public:
     explicit TestFilter(const zuvcore::UTF16String& patterns);

@@ -2,10 +2,26 @@
 #include "TestLister.h"
 
 #include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/Listing.h>
 
 #include "TestSelection.h"
 
 namespace zuvunittesting {
+
+namespace {
+
+// Kept beside the lister, whose walk ends before its host asks.
+std::size_t gLastListingCount = 0;
+
+}  // namespace
+
+std::size_t LastListingCount() noexcept {
+    return gLastListingCount;
+}
+
+void internal::SetLastListingCount(std::size_t count) noexcept {
+    gLastListingCount = count;
+}
 
 TestLister::TestLister(TestContext& inContext, internal::TestSelection* inSelection)
     : context(inContext), selection(inSelection) {}
@@ -21,6 +37,7 @@ bool TestLister::VisitTestCase(TestCaseBase& testCase) {
     const UTF16String& name = internal::NameOf(testCase);
     const UTF16String testPath = TestPathOf(name);
     if (selection != nullptr ? selection->Includes(context, testPath) : context.IncludesTest(testPath)) {
+        ++listed;
         zuvcore::UTF16OutputStream& out = context.TraceOut();
         if (out.width() == 0) {
             // Without a field width a formatted insertion is a plain write.

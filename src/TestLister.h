@@ -2,6 +2,8 @@
 #ifndef ZUVUNITTESTING_SRC_TESTLISTER_H
 #define ZUVUNITTESTING_SRC_TESTLISTER_H
 
+#include <cstddef>
+
 #include <zuvunittesting/TestContext.h>
 
 #include "TestQualifier.h"
@@ -10,6 +12,8 @@ namespace zuvunittesting {
 
 namespace internal {
 class TestSelection;
+// Sets what LastListingCount answers.
+void SetLastListingCount(std::size_t count) noexcept;
 }  // namespace internal
 
 // Lists the selected test cases of a walk on the context's trace stream. Does not own the context.
@@ -28,9 +32,13 @@ public:
     // Shortens the path; answers true.
     bool LeaveSuite(TestSuite& inTestSuite) override;
 
+    // How many cases the walk has listed so far.
+    std::size_t Listed() const { return listed; }
+
 private:
     TestContext& context;
     internal::TestSelection* selection;
+    std::size_t listed = 0;
 };
 
 }  // namespace zuvunittesting

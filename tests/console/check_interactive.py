@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives zuvconsole's interactive console through a pseudo-terminal, as a user types at it: the
 exit status is that of the last command (as in a shell), Ctrl-D leaves with a line end, Ctrl-C at the
-prompt clears the line and the console goes on, Tab completes test paths with A to Z folded, and the
+prompt clears the line and the console goes on, Tab completes test paths with A to Z folded, a
+selection of nothing gets no hint of an option that only the command line takes, and the
 history is kept in a file of the user's alone from one console to the next, each line written as it is
 entered; a history file or folder that others could have planted (a symbolic link, a FIFO, a folder
 that others may write to or that is not the user's) is left alone with one line saying why.
@@ -184,6 +185,24 @@ def main():
     if b"Installed tests (Unicode.):" not in output:
         raise AssertionError(f"Tab did not complete unic to Unicode.:\n{output!r}")
 
+    # At the prompt no option can be passed any more, so a run that selects nothing names no option;
+    # a listing that selects nothing keeps its text and names the closest paths after it.
+    status, output = session(console, module, [b"test.run NoSuchSuite\r", b"test.list Errors.Befroe\r", b"\x04"])
+    after_banner = re.sub(rb"\d\d:\d\d:\d\d(\.\d+)? clock ticks\.   \(\d+ ms\)", b"<time>",
+                          output.split(b"\r\n", 1)[1])
+    expected = (b"zuv> test.run NoSuchSuite\r\n"
+                b"Running tests (NoSuchSuite):\r\r\n----------------------------\r\r\n\r\r\n"
+                b"Total Test Time: <time>\r\r\n\r\r\nTest Summary:\r\r\n    0 test(s) were run.\r\r\n"
+                b"    0 test(s) failed.\r\r\n"
+                b"zuvconsole: the run selected no test\r\n"
+                b"zuv> test.list Errors.Befroe\r\n"
+                b"Installed tests (Errors.Befroe):\r\r\n--------------------------------\r\r\n\r\r\n"
+                b"zuvconsole: closest existing paths: \"Errors.Before\" \"Errors.Deep.\" \"Errors.\"\r\n"
+                b"zuv> ^D\r\n")
+    if status != 0 or after_banner not in (expected, expected.replace(b"^D", b"")):
+        raise AssertionError(f"a selection of nothing at the prompt (status {status}):\n{after_banner!r}\n"
+                             f"expected:\n{expected!r}")
+
     state = os.path.join(work, "interactive-state")
     shutil.rmtree(state, ignore_errors=True)
     history = os.path.join(state, "zuvconsole", "history")
@@ -198,8 +217,8 @@ def main():
     if output.count(b"test.find <patterns> - lists") != 1:
         raise AssertionError(f"the history of the last console did not come back:\n{output!r}")
     check_refused_histories(console, module, work)
-    print("interactive: last status, exit N, Ctrl-D, Ctrl-C at the prompt, folded completion, history, "
-          "refused histories")
+    print("interactive: last status, exit N, Ctrl-D, Ctrl-C at the prompt, folded completion, no option hint at "
+          "the prompt, history, refused histories")
 
 
 if __name__ == "__main__":

@@ -38,7 +38,7 @@ endforeach()
 # picks one case; properties and labels reach the tests; CTest's JUnit report shows a case's own failure.
 set(all_cases "Outer.Shallow" "Outer.Inner.Deep" "Outer.Inner.Deeper" "Outer.Inner.with spaces"
     "Outer.Inner.semi\;colon" "Outer.Inner.[brackets]" "Outer.Inner.a*b?c:d-e\\f" "Outer.Inner.Größe"
-    "Outer.Fails" "OuterExtra.Shallow")
+    "Outer.Fails" "OuterExtra.Shallow" "OuterExtra.Skips" "Skipping.Always" "Skipping.AfterCheck" "root.Nested")
 function(expect_cases_once what)
     # Test output in verbose CTest lines reads "<number>: Running: <display name>".
     string(REGEX MATCHALL "Running: [^\r\n]*" ran "${last_output}")
@@ -71,8 +71,59 @@ string(JSON properties GET "${first_test}" properties)
 if(NOT properties MATCHES "\"TIMEOUT\"[^}]*30" OR NOT properties MATCHES "discovery")
     message(FATAL_ERROR "the discovered tests lack the TIMEOUT 30 and the label given:\n${properties}")
 endif()
+# Every discovered test with its CTest status, one "name status" line each in name order, from a
+# JUnit report of ctest: a case that skips is "notrun" unless it also failed.
+function(ctest_statuses out junit_file)
+    file(READ "${junit_file}" junit)
+    # A semicolon in a name would split the list of matches.
+    string(REPLACE ";" "@semicolon@" junit "${junit}")
+    string(REGEX MATCHALL "<testcase name=\"[^\"]*\"[^>]* status=\"[a-z]*\"" testcases "${junit}")
+    set(lines "")
+    foreach(testcase IN LISTS testcases)
+        string(REGEX REPLACE "^<testcase name=\"([^\"]*)\".* status=\"([a-z]*)\"$" "\\1 \\2" line "${testcase}")
+        list(APPEND lines "${line}")
+    endforeach()
+    list(SORT lines)
+    list(JOIN lines "\n" text)
+    string(REPLACE "@semicolon@" ";" text "${text}")
+    set(${out} "${text}\n" PARENT_SCOPE)
+endfunction()
+function(expect_statuses what junit_file expected)
+    ctest_statuses(actual "${junit_file}")
+    if(NOT actual STREQUAL expected)
+        message(FATAL_ERROR "${what}: the CTest statuses are\n${actual}not\n${expected}\n${last_output}")
+    endif()
+endfunction()
+set(passing_statuses [=[discovery_tests:Outer.Fails run
+discovery_tests:Outer.Inner.Deep run
+discovery_tests:Outer.Inner.Deeper run
+discovery_tests:Outer.Inner.Größe run
+discovery_tests:Outer.Inner.[brackets] run
+discovery_tests:Outer.Inner.a*b?c:d-e\f run
+discovery_tests:Outer.Inner.semi;colon run
+discovery_tests:Outer.Inner.with spaces run
+discovery_tests:Outer.Shallow run
+discovery_tests:OuterExtra.Shallow run
+discovery_tests:OuterExtra.Skips notrun
+discovery_tests:Skipping.AfterCheck notrun
+discovery_tests:Skipping.Always notrun
+discovery_tests:root.Nested run
+suite_tests:Outer run
+suite_tests:Outer.Inner run
+suite_tests:OuterExtra run
+suite_tests:Skipping run
+suite_tests:root run
+]=])
+run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -L "^(discovery|suites)$"
+    --output-junit "${consumer_build}/ctest-junit-passing.xml")
+expect_statuses("ctest of the discovered tests" "${consumer_build}/ctest-junit-passing.xml" "${passing_statuses}")
+string(REPLACE "Outer.Fails run" "Outer.Fails fail" failing_statuses "${passing_statuses}")
+string(REPLACE "Skipping.AfterCheck notrun" "Skipping.AfterCheck fail" failing_statuses "${failing_statuses}")
+string(REPLACE "suite_tests:Outer run" "suite_tests:Outer fail" failing_statuses "${failing_statuses}")
+string(REPLACE "suite_tests:Skipping run" "suite_tests:Skipping fail" failing_statuses "${failing_statuses}")
+
 set(ENV{ZUV_DISCOVERY_FAIL} 1)
-execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -L discovery
+execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" -L "^(discovery|suites)$"
         --output-junit "${consumer_build}/ctest-junit.xml"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 unset(ENV{ZUV_DISCOVERY_FAIL})
@@ -82,6 +133,8 @@ if(status EQUAL 0 OR NOT ctest_junit MATCHES "discovery_tests:Outer.Fails"
     message(FATAL_ERROR "ctest --output-junit does not show the failing case with its own failure text "
         "(status ${status}):\n${ctest_junit}")
 endif()
+expect_statuses("ctest of the discovered tests with failures" "${consumer_build}/ctest-junit.xml"
+    "${failing_statuses}")
 
 # The installed console finds its libraries through its own RPATH.
 set(ENV{LD_LIBRARY_PATH} "")

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zuvcore/Config.h>
 #include <zuvcore/Debug.h>
+#include <zuvunittesting/Listing.h>
 #include <zuvunittesting/TestFailure.h>
 
 #include "FailingAllocator.h"
@@ -170,6 +171,39 @@ TEST_F(TestDriverTest, ListWritesTheSelectedCasesUnderThePathAndLeavesTheContext
                             "Math.Int.Mul\r\n"
                             "\r\n");
     EXPECT_TRUE(Driver().Context().GetSelectedPaths().empty());
+}
+
+// Listings by path and by filter over typed names, and the count that a host reads after each.
+TEST_F(TestDriverTest, ListAndFindWriteTheirSelectionAndLeaveItsCount) {
+    struct Case {
+        bool find;
+        const char* selection;
+        const char* lines;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {false, "Typed", "Typed.std::string\r\nTyped.int\r\n", 2},
+        {false, "root.Typed.std", "Typed.std::string\r\n", 1},
+        {false, "NoSuch", "", 0},
+        {true, "Typed.std::string", "Typed.std::string\r\n", 1},
+        {true, "root.Typed.*-Typed.int", "Typed.std::string\r\n", 1},
+        {true, "Typed.int:root.Plain", "Typed.int\r\nPlain\r\n", 2},
+        {true, "Typed.std\\:\\:string", "Typed.std::string\r\n", 1},
+        {true, "Typed.std", "", 0},
+    };
+    TestSuite* typed = AddSuite(Root(), "Typed");
+    AddCase(*typed, "std::string", &Passes);
+    AddCase(*typed, "int", &Passes);
+    AddCase(Root(), "Plain", &Passes);
+    for (const Case& c : cases) {
+        zuvtest::RecordingStream out;
+        Driver().Context().SetTraceOut(out);
+        c.find ? Driver().Find(U(c.selection)) : Driver().List(U(c.selection));
+        const std::string heading = std::string("Installed tests (") + c.selection + "):";
+        EXPECT_EQ(Utf8(out.view()), heading + "\r\n" + Rule(heading.size()) + c.lines + "\r\n") << c.selection;
+        EXPECT_EQ(LastListingCount(), c.count) << c.selection;
+    }
+    Driver().Context().SetTraceOut(stream);
 }
 
 TEST_F(TestDriverTest, RunWritesTheWholeReportAndLeavesTheContextClear) {

@@ -30,10 +30,10 @@ const std::vector<std::string> kPaths = {
     "e",
 };
 
-std::vector<std::string> Selected(const std::string& patterns) {
+std::vector<std::string> Selected(const std::string& patterns, const std::vector<std::string>& paths = kPaths) {
     const TestFilter filter(zuvtest::U(patterns.c_str()));
     std::vector<std::string> selected;
-    for (const std::string& path : kPaths) {
+    for (const std::string& path : paths) {
         if (filter.Matches(U(path.c_str()))) {
             selected.push_back(path);
         }
@@ -102,13 +102,67 @@ TEST(TestFilterTest, SelectsThePathsThatThePatternsMatch) {
     }
 }
 
+// Display paths of typed cases, whose names hold "::", and of a suite that is itself named root.
+const std::vector<std::string> kTypedPaths = {
+    "A::B", "Typed.std::string", "Typed.std::vector<int>", "Typed.int", "a", "b", "a::", "::", "root", "root.Nested",
+    "-neg",
+};
+
+TEST(TestFilterTest, DoubleColonsStandForThemselvesAndRootNamesTheRoot) {
+    struct Case {
+        const char* patterns;
+        Paths selected;
+    };
+    const Case cases[] = {
+        // "::" is part of the name; a single ':' still separates.
+        {"A::B", {"A::B"}},
+        {"a:b", {"a", "b"}},
+        {"a::", {"a::"}},
+        {"::", {"::"}},
+        {"Typed.std::string", {"Typed.std::string"}},
+        {"Typed.*.std::*", {}},
+        {"Typed.std::*", {"Typed.std::string", "Typed.std::vector<int>"}},
+        {"typed.STD::STRING:Typed.int", {"Typed.std::string", "Typed.int"}},
+        {"Typed.*-Typed.std::vector<int>", {"Typed.std::string", "Typed.int"}},
+        {"*::*", {"A::B", "Typed.std::string", "Typed.std::vector<int>", "a::", "::"}},
+        // A run of three: the pair stands for itself, the third separates.
+        {"a:::b", {"b", "a::"}},
+        // Escaped colons, as discovery writes them, mean what they always meant.
+        {"Typed.std\\:\\:string", {"Typed.std::string"}},
+        {"a\\:\\:", {"a::"}},
+        {"a\\::b", {"b"}},
+        // Exclusion after '-'; a '-' in a name needs its backslash.
+        {"-Typed.*:A::B:a*:b:root*:\\-neg", {"::"}},
+        {"\\-neg", {"-neg"}},
+        {"-neg", Paths(kTypedPaths)},
+        // A leading "root." is the root, as for test.list; "root" alone is a case of that name.
+        {"root.Typed.int", {"Typed.int"}},
+        {"root.Typed.*-root.Typed.std::*", {"Typed.int"}},
+        {"root.root.Nested", {"root.Nested"}},
+        {"root.Nested", {}},
+        {"root", {"root"}},
+        {"root*", {"root", "root.Nested"}},
+        {"root.", Paths(kTypedPaths)},
+        {"root.*", Paths(kTypedPaths)},
+        {"Root.Typed.int", {}},
+        {"\\root.Nested", {"root.Nested"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Selected(c.patterns, kTypedPaths), c.selected) << "patterns \"" << c.patterns << "\"";
+    }
+}
+
 TEST(TestFilterTest, FullTestPathsAreMatchedWithoutTheRoot) {
     const TestFilter filter(U("Math.*-Math.AddLarge"));
     EXPECT_TRUE(filter.MatchesTestPath(U("root.Math.Add")));
     EXPECT_FALSE(filter.MatchesTestPath(U("root.Math.AddLarge")));
     EXPECT_FALSE(filter.MatchesTestPath(U("root.MathExtra.Add")));
+    // The pattern's "root." and the path's are the same root.
     EXPECT_TRUE(TestFilter(U("root.*")).MatchesTestPath(U("root.root.X")));
-    EXPECT_FALSE(TestFilter(U("root.*")).MatchesTestPath(U("root.Math.Add")));
+    EXPECT_TRUE(TestFilter(U("root.*")).MatchesTestPath(U("root.Math.Add")));
+    EXPECT_TRUE(TestFilter(U("root.Math.Add")).MatchesTestPath(U("root.Math.Add")));
+    EXPECT_FALSE(TestFilter(U("root.X")).MatchesTestPath(U("root.root.X")));
+    EXPECT_TRUE(TestFilter(U("root.root.X")).MatchesTestPath(U("root.root.X")));
 }
 
 TEST(TestFilterTest, WildcardsBacktrackAcrossRepeatedText) {

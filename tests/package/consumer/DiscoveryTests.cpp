@@ -1,6 +1,7 @@
-// A user's module whose names test CTest discovery: nested suites, names that share prefixes, and
-// names with spaces, semicolons, brackets, filter wildcards and text outside ASCII. One case fails
-// when ZUV_DISCOVERY_FAIL=1, for the CTest JUnit report.
+// A user's module whose names test CTest discovery: nested suites, names that share prefixes, a suite
+// named root, and names with spaces, semicolons, brackets, filter wildcards and text outside ASCII;
+// cases that skip, alone in their test and beside a passing one. With ZUV_DISCOVERY_FAIL=1 one case
+// fails and one fails before it skips, for the CTest JUnit report.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,11 +20,25 @@ zuvcore::UTF16String Text(const std::string& utf8) {
 
 void Passes() {}
 
-void FailsOnRequest() {
+bool FailureRequested() {
     const char* fail = std::getenv("ZUV_DISCOVERY_FAIL");
-    if (fail != nullptr && std::strcmp(fail, "1") == 0) {
+    return fail != nullptr && std::strcmp(fail, "1") == 0;
+}
+
+void FailsOnRequest() {
+    if (FailureRequested()) {
         ZUV_FAIL("fails on purpose for the CTest report");
     }
+}
+
+void Skips() {
+    ZUV_SKIP("skips on purpose for the CTest report");
+}
+
+// A failure recorded before a skip still fails the case, and CTest must show it failed.
+void FailsOnRequestThenSkips() {
+    ZUV_CHECK(!FailureRequested()) << "fails before its skip on purpose";
+    ZUV_SKIP("skips after its check");
 }
 
 Test* CreateOuter() {
@@ -44,8 +59,25 @@ ZUV_REGISTER_TEST("Outer", &CreateOuter);
 Test* CreateOuterExtra() {
     auto* suite = new TestSuite("OuterExtra");
     suite->AddTest(new TestFunction(Text("Shallow"), &Passes));
+    suite->AddTest(new TestFunction(Text("Skips"), &Skips));
     return suite;
 }
 ZUV_REGISTER_TEST("OuterExtra", &CreateOuterExtra);
+
+Test* CreateSkipping() {
+    auto* suite = new TestSuite("Skipping");
+    suite->AddTest(new TestFunction(Text("Always"), &Skips));
+    suite->AddTest(new TestFunction(Text("AfterCheck"), &FailsOnRequestThenSkips));
+    return suite;
+}
+ZUV_REGISTER_TEST("Skipping", &CreateSkipping);
+
+// A suite that is itself named root: its display names begin with "root.".
+Test* CreateRootNamed() {
+    auto* suite = new TestSuite("root");
+    suite->AddTest(new TestFunction(Text("Nested"), &Passes));
+    return suite;
+}
+ZUV_REGISTER_TEST("root", &CreateRootNamed);
 
 }  // namespace
