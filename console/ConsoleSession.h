@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zuvcore/UTF16Stream.h>
@@ -48,6 +49,9 @@ public:
 
     // From now on a run stops at its first failed test, not only at an error.
     void SetFailFast(bool failFast) { failFast_ = failFast; }
+    // Runs take one shard of their tests: a run whose shard is empty succeeds, unless the selection
+    // itself (every shard together) holds no test.
+    void SetSharded(bool sharded) { sharded_ = sharded; }
 
     // Names for completion: the registered commands and the console's own words.
     std::vector<std::string> CommandNames() const;
@@ -62,6 +66,9 @@ private:
     // stray spaces in it, as diagnostics; never throws.
     void SuggestPaths(std::string typed) noexcept;
     void WriteHelp();
+    // Whether the listing that matches a run of kind and selection names any test; true when that is
+    // unknown.
+    bool ListsAnyTest(zuvunittesting::RunKind kind, const std::string& selection) const noexcept;
     // "help NAME": the help text of one command or word, or an error with the closest names.
     void WriteHelpOf(const std::string& name);
     // "exit" or "quit" with the rest of its line: false to leave; true, after an error, to stay.
@@ -87,6 +94,9 @@ private:
     std::string runSelection_;
     // The selections of runs in the current line that matched nothing, for SuggestPaths.
     std::vector<std::string> unmatchedSelections_;
+    bool sharded_ = false;
+    // The runs of the current line whose shard was empty, for ListsAnyTest.
+    std::vector<std::pair<zuvunittesting::RunKind, std::string>> emptyShards_;
 };
 
 }  // namespace zuvconsole
