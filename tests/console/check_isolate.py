@@ -111,11 +111,11 @@ def ends_with_console(console, signals, work):
     for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
         if os.path.exists(pids_file):
             os.remove(pids_file)
-        # The signal ends the console whatever the runner that started this test ignores (nohup).
+        # SIGHUP ends the console even when the runner that started this test ignores it (nohup).
         process = subprocess.Popen([console, "--isolate", "-c", "test.run Leaves.SleeperAndSleeps", signals],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    env=dict(os.environ, ZUV_PIDS_FILE=pids_file),
-                                   preexec_fn=lambda: signal.signal(ending, signal.SIG_DFL))
+                                   preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_DFL))
         deadline = time.monotonic() + 20
         while (not os.path.exists(pids_file) or len(read_pids(pids_file)) < 2) and time.monotonic() < deadline:
             time.sleep(0.05)
