@@ -69,7 +69,9 @@ void ConsoleSession::OnRunEnd(const zuvunittesting::RunEndEvent& event) {
         if (sharded_) {
             // A shard may be empty (more shards than tests); whether the whole selection is, a listing
             // tells once the run is over.
-            if (runKind_ != zuvunittesting::RunKind::kRerun) {
+            // Rounds of test.repeat ask once.
+            if (runKind_ != zuvunittesting::RunKind::kRerun &&
+                (emptyShards_.empty() || emptyShards_.back() != std::make_pair(runKind_, runSelection_))) {
                 emptyShards_.emplace_back(runKind_, runSelection_);
             }
             return;
