@@ -63,12 +63,25 @@ void ConsoleSession::OnTestEnd(const zuvunittesting::TestResult& result) {
     }
 }
 
+void ConsoleSession::ReportSelectedNothing() {
+    Report(interactive_ ? "the run selected no test" : "the run selected no test (pass --allow-empty to accept that)");
+}
+
 void ConsoleSession::OnRunEnd(const zuvunittesting::RunEndEvent& event) {
     if (event.testsFailed != 0 || event.terminated) {
         Raise(kExitTestsFailed);
     } else if (event.testsRun == 0 && !allowEmptyRuns_) {
-        Report(interactive_ ? "the run selected no test"
-                            : "the run selected no test (pass --allow-empty to accept that)");
+        if (sharded_) {
+            // A shard may be empty (more shards than tests); whether the whole selection is, a listing
+            // tells once the run is over.
+            // Rounds of test.repeat ask once.
+            if (runKind_ != zuvunittesting::RunKind::kRerun &&
+                (emptyShards_.empty() || emptyShards_.back() != std::make_pair(runKind_, runSelection_))) {
+                emptyShards_.emplace_back(runKind_, runSelection_);
+            }
+            return;
+        }
+        ReportSelectedNothing();
         Raise(kExitTestsFailed);
         if (runKind_ != zuvunittesting::RunKind::kRerun) {
             // Suggestions list the tree, which must wait until the run is over.
@@ -195,6 +208,14 @@ bool ConsoleSession::ExecuteLine(const std::string& utf8Line) {
     } catch (...) {
         ReportFailure();
     }
+    for (const auto& [kind, selection] : emptyShards_) {
+        if (!ListsAnyTest(kind, selection)) {
+            ReportSelectedNothing();
+            Raise(kExitTestsFailed);
+            unmatchedSelections_.push_back({selection, kind == zuvunittesting::RunKind::kFilter});
+        }
+    }
+    emptyShards_.clear();
     for (Unmatched& unmatched : unmatchedSelections_) {
         SuggestPaths(std::move(unmatched));
     }
@@ -270,6 +291,27 @@ std::vector<std::string> ConsoleSession::CommandNames() const {
     }
     names.insert(names.end(), {"help", "exit", "quit"});
     return names;
+}
+
+bool ConsoleSession::ListsAnyTest(zuvunittesting::RunKind kind, const std::string& selection) const noexcept {
+    // Listings are never sharded; "test.find" takes the patterns of "test.filter".
+    try {
+        std::string line = kind == zuvunittesting::RunKind::kFilter ? "test.find" : "test.list";
+        if (!selection.empty()) {
+            line += " " + selection;
+        }
+        zuvcore::oUTF16StringStream listing;
+        zuvcore::console::ExecuteCommandLine(zuvcore::utility::UTF8to16(line.data(), line.size(), nullptr), listing);
+        // The heading's two lines and the empty line that ends the listing.
+        std::size_t lines = 0;
+        for (std::size_t at = listing.view().find(u"\r\n"); at != UTF16String::npos;
+             at = listing.view().find(u"\r\n", at + 2)) {
+            ++lines;
+        }
+        return lines > 3;
+    } catch (...) {
+        return true;  // unknown: the shard's own result stands
+    }
 }
 
 std::vector<std::string> ConsoleSession::TestPaths() const {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zuvcore/UTF16Stream.h>
@@ -51,6 +52,9 @@ public:
     // Whether the lines come from a user at the prompt, where no option can be passed any more: the
     // report of a run that selected no test then leaves out the hint to pass --allow-empty.
     void SetInteractive(bool interactive) { interactive_ = interactive; }
+    // Runs take one shard of their tests: a run whose shard is empty succeeds, unless the selection
+    // itself (every shard together) holds no test.
+    void SetSharded(bool sharded) { sharded_ = sharded; }
 
     // Names for completion: the registered commands and the console's own words.
     std::vector<std::string> CommandNames() const;
@@ -70,7 +74,12 @@ private:
     // filter patterns suites as "Suite.*"), and a note on stray spaces in it, as diagnostics; never
     // throws.
     void SuggestPaths(Unmatched unmatched) noexcept;
+    // "the run selected no test", with the hint of --allow-empty where that option can still be passed.
+    void ReportSelectedNothing();
     void WriteHelp();
+    // Whether the listing that matches a run of kind and selection names any test; true when that is
+    // unknown.
+    bool ListsAnyTest(zuvunittesting::RunKind kind, const std::string& selection) const noexcept;
     // "help NAME": the help text of one command or word, or an error with the closest names.
     void WriteHelpOf(const std::string& name);
     // "exit" or "quit" with the rest of its line: false to leave; true, after an error, to stay.
@@ -97,6 +106,9 @@ private:
     std::string runSelection_;
     // The selections of runs and listings in the current line that matched nothing, for SuggestPaths.
     std::vector<Unmatched> unmatchedSelections_;
+    bool sharded_ = false;
+    // The runs of the current line whose shard was empty, for ListsAnyTest.
+    std::vector<std::pair<zuvunittesting::RunKind, std::string>> emptyShards_;
 };
 
 }  // namespace zuvconsole

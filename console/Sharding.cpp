@@ -34,14 +34,27 @@ Shard Checked(const std::string& index, const std::string& count, const std::str
 }
 
 void TouchStatusFile(const char* path) {
-    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const std::string shown = std::string("the shard status file \"") + path + "\" (TEST_SHARD_STATUS_FILE)";
+    // A FIFO would block the open until a reader came, and a symbolic link would be followed to
+    // whatever it names: only a regular file (or none yet) is touched.
+    struct stat facts {};
+    if (::lstat(path, &facts) == 0 && !S_ISREG(facts.st_mode)) {
+        throw std::runtime_error(shown + " is not a regular file");
+    }
+    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0 && (errno == ELOOP || errno == ENXIO)) {
+        throw std::runtime_error(shown + " is not a regular file");
+    }
+    if (descriptor >= 0 && (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode))) {
+        ::close(descriptor);
+        throw std::runtime_error(shown + " is not a regular file");
+    }
     if (descriptor < 0 || ::futimens(descriptor, nullptr) != 0) {
         const int error = errno;
         if (descriptor >= 0) {
             ::close(descriptor);
         }
-        throw std::runtime_error(std::string("cannot touch the shard status file \"") + path +
-                                 "\": " + std::strerror(error));
+        throw std::runtime_error("cannot touch " + shown + ": " + std::strerror(error));
     }
     ::close(descriptor);
 }
@@ -66,6 +79,12 @@ Shard ChooseShard(const std::string& spec) {
         shard =
             Checked(index, total,
                     std::string("TEST_SHARD_INDEX=") + index + " TEST_TOTAL_SHARDS=" + total + " in the environment");
+    } else if (total != nullptr || index != nullptr) {
+        // Half of a runner's request: running every test would pass silently where a shard was meant.
+        throw std::invalid_argument(std::string(total != nullptr ? "TEST_TOTAL_SHARDS" : "TEST_SHARD_INDEX") +
+                                    " is set in the environment without " +
+                                    (total != nullptr ? "TEST_SHARD_INDEX" : "TEST_TOTAL_SHARDS") +
+                                    ": set both to run a shard, or neither");
     }
     const char* status = std::getenv("TEST_SHARD_STATUS_FILE");
     if (status != nullptr && *status != '\0') {

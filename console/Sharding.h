@@ -18,9 +18,11 @@ struct Shard {
 Shard ParseShard(const std::string& spec);
 
 // The shard to take: the --shard option when given (spec not empty), else TEST_TOTAL_SHARDS and
-// TEST_SHARD_INDEX when both are set, else all of one. When TEST_SHARD_STATUS_FILE is set, touches
-// that file, as the protocol asks of a runner that shards. Throws std::invalid_argument for a bad
-// specification or environment, and std::runtime_error when the status file cannot be touched.
+// TEST_SHARD_INDEX when both are set, else all of one; only one of the two set is an error. When
+// TEST_SHARD_STATUS_FILE is set, touches that file, as the protocol asks of a runner that shards,
+// without blocking on a FIFO or following a symbolic link. Throws std::invalid_argument for a bad
+// specification or environment, and std::runtime_error when the status file is not a regular file or
+// cannot be touched.
 Shard ChooseShard(const std::string& spec);
 
 }  // namespace zuvconsole

@@ -14,6 +14,7 @@
 #include <zuvunittesting/TestDriver.h>
 
 #include "OutputGathering.h"
+#include "PrematureExit.h"
 
 namespace zuvconsole {
 
@@ -84,7 +85,9 @@ void OnFatalSignal(int signal) {
     // What the console flushed before the crash stands before the report, as if written at once.
     PushGatheredFromSignal();
     if (gHavePrematureExitFile != 0) {
-        const int descriptor = ::open(gPrematureExitFile, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        // Never blocks (a FIFO put there since the start), never follows a symbolic link.
+        const int descriptor =
+            ::open(gPrematureExitFile, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             ::close(descriptor);
         }
@@ -149,6 +152,12 @@ SignalGuard::SignalGuard() {
 
 SignalGuard::~SignalGuard() {
     zuvunittesting::TestDriver::RemoveListener(this);
+    if (gInRun != 0) {
+        // A run that failed before its end (out of memory) never told its listeners.
+        ::sigaction(SIGINT, &gFormerInterrupt, nullptr);
+        gInRun = 0;
+        PrematureExitRunEnded();
+    }
     for (std::size_t i = 0; i < kFatalCount; ++i) {
         ::sigaction(kFatalSignals[i], &gFormerFatal[i], nullptr);
     }
@@ -156,6 +165,10 @@ SignalGuard::~SignalGuard() {
 
 bool SignalGuard::Interrupted() {
     return gInterrupted != 0;
+}
+
+const char* SignalGuard::RunningTestPath() noexcept {
+    return gInTest != 0 ? gTestPath : nullptr;
 }
 
 void SignalGuard::OnRunStart(const zuvunittesting::RunStartEvent& /*event*/) {
@@ -167,6 +180,7 @@ void SignalGuard::OnRunStart(const zuvunittesting::RunStartEvent& /*event*/) {
     action.sa_handler = &OnInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, &gFormerInterrupt);
+    PrematureExitRunStarted();
 }
 
 void SignalGuard::OnTestStart(const zuvcore::UTF16String& testPath) {
@@ -199,6 +213,7 @@ void SignalGuard::OnTestEnd(const zuvunittesting::TestResult& result) {
 void SignalGuard::OnRunEnd(const zuvunittesting::RunEndEvent& /*event*/) {
     ::sigaction(SIGINT, &gFormerInterrupt, nullptr);
     gInRun = 0;
+    PrematureExitRunEnded();
 }
 
 }  // namespace zuvconsole

@@ -11,7 +11,10 @@ namespace zuvconsole {
 // - A fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes to standard error, with
 //   async-signal-safe calls only, "zuvconsole: fatal signal SIGSEGV in root.Suite.Test after R
 //   test(s) run, F failed" (or "outside a test"), after creating the file that TEST_PREMATURE_EXIT_FILE
-//   names when it is set; then the process ends with that signal, so the status shows it.
+//   names when it is set (skipped, without blocking, when that is a FIFO or a symbolic link); then the
+//   process ends with that signal, so the status shows it.
+// - Each run creates the premature-exit file at its start and removes it at its end, and exit()
+//   during a run is reported (PrematureExit.h).
 // - SIGINT during a run asks the run to stop after the test that is running (the run ends with "Test
 //   sequence terminated!" and its summary); a second one during the same run ends the process with
 //   SIGINT. Outside runs SIGINT keeps its former handling.
@@ -25,6 +28,8 @@ public:
 
     // Whether SIGINT stopped a run since the guard was made.
     static bool Interrupted();
+    // The full path of the test whose body runs now (UTF-8, cut at 4095 bytes), or null.
+    static const char* RunningTestPath() noexcept;
 
 private:
     void OnRunStart(const zuvunittesting::RunStartEvent& event) override;

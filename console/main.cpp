@@ -20,6 +20,7 @@
 #include "ModuleLoader.h"
 #include "Options.h"
 #include "OutputGathering.h"
+#include "PrematureExit.h"
 #include "RunReports.h"
 #include "Sharding.h"
 #include "Signals.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     std::vector<zuvconsole::ReportTarget> reports;
     try {
         shard = zuvconsole::ChooseShard(options.shard);
+        zuvconsole::PreparePrematureExit();
         for (const std::string& report : options.reports) {
             reports.push_back(zuvconsole::ParseReportTarget(report));
         }
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
         const zuvconsole::SignalGuard signals;
         session.SetFailFast(options.failFast);
         session.SetInteractive(!options.haveCommands && isatty(STDIN_FILENO) != 0);
+        session.SetSharded(shard.count > 1);
         const zuvconsole::RunReports runReports(std::move(reports));
         try {
             zuvunittesting::Initialize();

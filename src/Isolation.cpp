@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -69,7 +71,30 @@ void Send(int descriptor, Kind kind, const UTF16String& text = UTF16String()) {
     WriteAll(descriptor, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(zuvcore::UTF16Char));
 }
 
-[[noreturn]] void RunChild(TestCaseBase& testCase, TestContext& context, int descriptor) {
+// Sent to the child when the process that forked it ends; the child then ends its process group.
+const int kParentGone = SIGRTMAX;
+
+void EndOwnGroup(int /*signal*/) {
+    ::kill(0, SIGKILL);
+}
+
+// The child's own process group holds whatever the body starts, so that all of it can be killed at
+// once; and it ends with the host, however the host ends (a signal, exit(), SIGKILL).
+void LeadOwnGroup(pid_t parent) {
+    ::setpgid(0, 0);
+    struct sigaction action {};
+    action.sa_handler = &EndOwnGroup;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(kParentGone, &action, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, kParentGone);
+    if (::getppid() != parent) {
+        // The host ended before the request above took effect.
+        EndOwnGroup(kParentGone);
+    }
+}
+
+[[noreturn]] void RunChild(TestCaseBase& testCase, TestContext& context, int descriptor, pid_t parent) {
+    LeadOwnGroup(parent);
     // A crash here must end only this child: the handlers of the host (which would name the test and
     // end the whole run) are not the child's.
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
@@ -120,35 +145,64 @@ double Now() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Reads everything the child sends until it closes the pipe; false when the timeout passed first.
-bool ReadFromChild(int descriptor, std::string& bytes) {
-    const double deadline = gTimeoutSeconds == 0 ? 0 : Now() + gTimeoutSeconds;
+// Appends what the pipe holds now; false once every writer has closed it.
+bool Drain(int descriptor, std::string& bytes) {
     char buffer[64 * 1024];
     for (;;) {
-        int wait = -1;
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return false;
+        } else if (errno != EINTR) {
+            return true;  // EAGAIN: nothing more for now
+        }
+    }
+}
+
+// Whether the child has ended; its zombie stays, so that its pid (and the number of its process group)
+// is not given to another process before the group is killed.
+bool Ended(pid_t child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
+// Waits for the child to end, reading what it sends meanwhile (a full pipe would stop it). The pipe
+// is no sign of the end: a process that the body started may hold it open for long. False when the
+// timeout passed first.
+bool WaitForChild(pid_t child, int descriptor, std::string& bytes) {
+    const double deadline = gTimeoutSeconds == 0 ? 0 : Now() + gTimeoutSeconds;
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    // Readable once the child has ended; without it (an old kernel) the child is looked at every 10 ms.
+    // (The system call itself: glibc 2.36's <sys/pidfd.h> does not declare its wrapper for C++.)
+    const int ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    bool pipeOpen = true;
+    for (;;) {
+        if (Ended(child)) {
+            if (pipeOpen) {
+                Drain(descriptor, bytes);
+            }
+            if (ending >= 0) {
+                ::close(ending);
+            }
+            return true;
+        }
+        int wait = ending >= 0 ? -1 : 10;
         if (deadline != 0) {
             const double left = deadline - Now();
             if (left <= 0) {
+                if (ending >= 0) {
+                    ::close(ending);
+                }
                 return false;
             }
-            wait = static_cast<int>(left * 1000) + 1;
+            const int leftMilliseconds = static_cast<int>(left * 1000) + 1;
+            wait = wait < 0 || leftMilliseconds < wait ? leftMilliseconds : wait;
         }
-        pollfd ready{descriptor, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, wait);
-        if (polled < 0 && errno == EINTR) {
-            continue;
+        pollfd ready[2] = {{ending, POLLIN, 0}, {pipeOpen ? descriptor : -1, POLLIN, 0}};
+        if (::poll(ready, 2, wait) > 0 && pipeOpen && ready[1].revents != 0) {
+            pipeOpen = Drain(descriptor, bytes);
         }
-        if (polled == 0) {
-            return false;
-        }
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return true;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
@@ -178,6 +232,7 @@ void RunIsolated(TestCaseBase& testCase, TestContext& context) {
     context.TraceOut().flush();
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
@@ -187,15 +242,23 @@ void RunIsolated(TestCaseBase& testCase, TestContext& context) {
     }
     if (child == 0) {
         ::close(ends[0]);
-        RunChild(testCase, context, ends[1]);
+        RunChild(testCase, context, ends[1], parent);
     }
+    // Also here, so that the group exists before a kill at the timeout, whoever runs first.
+    ::setpgid(child, child);
     ::close(ends[1]);
     std::string bytes;
-    const bool finished = ReadFromChild(ends[0], bytes);
+    const bool finished = WaitForChild(child, ends[0], bytes);
     ::close(ends[0]);
     if (!finished) {
+        ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
     }
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    // What the body left running in its group ends with its test.
+    ::kill(-child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -15,7 +15,10 @@ bool IsolationOn() noexcept;
 // ended there: returns, or throws what it threw (TestFailure, TestError, the skip, another exception);
 // the failures of its non-fatal checks join this process's running test, its trace text reaches the
 // stream it wrote to, and a Stop on the context stops this run. A child that dies by a signal or
-// outlives the timeout (then killed) throws a TestFailure naming the signal or the timeout.
+// outlives the timeout (then killed) throws a TestFailure naming the signal or the timeout. The child
+// leads a process group of its own: its end is awaited, not the end of the pipe that processes the body
+// started may share, and the group is killed at the timeout, once the child has ended (what the body
+// left running goes with its test) and when this process ends (the child hears of it from the kernel).
 void RunIsolated(TestCaseBase& testCase, TestContext& context);
 
 }  // namespace internal

@@ -51,7 +51,9 @@ public:
     // that a crash, or a body that outlives timeoutSeconds (0 for no limit) and is then killed, fails
     // only its test, with a failure line naming the signal or the timeout, and the run goes on. What
     // the body changes in the process stays in the child; its output, checks, outcome and Stop reach
-    // the run as they would without isolation. Set between runs.
+    // the run as they would without isolation. The child leads a process group of its own, which is
+    // killed at the timeout, when the body has ended (what the body left running there goes with its
+    // test) and when this process ends. Set between runs.
     static void SetIsolation(bool isolate, unsigned timeoutSeconds = 0);
 
     // The context of every listing and run; set its trace stream before List or Run.

@@ -1,7 +1,12 @@
-// Test bodies for the console's signal handling: slow tests to interrupt, and bodies that end the
-// process with a fatal signal.
+// Test bodies for the console's signal handling and isolation: slow tests to interrupt, bodies that
+// end the process with a fatal signal or exit(), and bodies that leave processes behind.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -10,6 +15,45 @@
 namespace {
 void Nap(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Appends pid as a line to the file that ZUV_PIDS_FILE names, so that the test can watch it end.
+void NotePid(pid_t pid) {
+    if (const char* path = std::getenv("ZUV_PIDS_FILE")) {
+        if (std::FILE* file = std::fopen(path, "a")) {
+            std::fprintf(file, "%ld\n", static_cast<long>(pid));
+            std::fclose(file);
+        }
+    }
+}
+
+// A process that sleeps for a minute holding every descriptor of the body (no exec), in the body's
+// process group or, as a daemon does, in a session of its own.
+pid_t StartSleeper(bool ownSession) {
+    // The body waits until the daemon has left its group, which ends with the body.
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        return -1;
+    }
+    const pid_t sleeper = ::fork();
+    if (sleeper == 0) {
+        if (ownSession) {
+            // As daemon(3) does; the descriptors of the console's own (the isolated body's pipe) stay.
+            ::setsid();
+            const int nothing = ::open("/dev/null", O_RDWR);
+            for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+                ::dup2(nothing, standard);
+            }
+        }
+        ::close(ready[1]);
+        ::sleep(60);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char nothing = 0;
+    static_cast<void>(::read(ready[0], &nothing, 1));
+    ::close(ready[0]);
+    return sleeper;
 }
 }  // namespace
 
@@ -50,4 +94,44 @@ ZUV_TEST(Crash, Abort) {
 }
 ZUV_TEST(Crash, FloatingPoint) {
     std::raise(SIGFPE);
+}
+
+// Each leaves a process running when it ends or while it sleeps.
+ZUV_TEST(Leaves, Sleeper) {
+    NotePid(StartSleeper(false));
+}
+ZUV_TEST(Leaves, Daemon) {
+    NotePid(StartSleeper(true));
+}
+ZUV_TEST(Leaves, SleeperAndSleeps) {
+    NotePid(::getpid());
+    NotePid(StartSleeper(false));
+    Nap(60000);
+}
+ZUV_TEST(Leaves, After) {}
+
+ZUV_TEST(Exits, Zero) {
+    std::exit(0);
+}
+ZUV_TEST(Exits, Three) {
+    std::exit(3);
+}
+ZUV_TEST(Exits, Quick) {
+    std::quick_exit(0);
+}
+
+// The premature-exit file exists while a run is under way.
+ZUV_TEST(Protocol, PrematureExitFileExists) {
+    const char* path = std::getenv("TEST_PREMATURE_EXIT_FILE");
+    ZUV_REQUIRE(path != nullptr);
+    ZUV_CHECK(::access(path, F_OK) == 0);
+}
+
+// The premature-exit file replaced by a FIFO, which nobody reads, before a crash.
+ZUV_TEST(Fifo, ThenSegfault) {
+    const char* path = std::getenv("TEST_PREMATURE_EXIT_FILE");
+    ZUV_REQUIRE(path != nullptr);
+    ::unlink(path);
+    ZUV_REQUIRE(::mkfifo(path, 0600) == 0);
+    std::raise(SIGSEGV);
 }
