@@ -112,8 +112,13 @@ bool GatheringStream::DoFlush() {
 
 bool GatheringStream::Gather() {
     const std::size_t gathered = gathered_.load(std::memory_order_relaxed);
-    if (failing_.load() && size_ - written_.load() > kKeptBytes) {
-        // The descriptor takes nothing and enough waits: this flush is lost, whole.
+    const auto full = [this] {
+        return failing_.load() && (lostBytes_.load() != 0 || size_ - written_.load() > kKeptBytes);
+    };
+    // Room may have come back: the kept text is tried first, and this flush kept when it went out.
+    if (full() && !Push() && full()) {
+        // The descriptor takes nothing and enough waits: this flush is lost, whole, and so is every
+        // later one until the kept text has gone out, so that one stretch of the text is missing.
         lostBytes_.fetch_add(size_ - gathered);
         lostAny_.store(true);
         size_ = gathered;
