@@ -14,7 +14,10 @@ std::atomic<GatheringStream*> gGatheringStream{nullptr};
 namespace {
 
 void PushAtExit() {
-    PushGatheredOutput();
+    // Nothing is written after this: what cannot be written now is lost, and said so.
+    if (GatheringStream* stream = gGatheringStream.load()) {
+        stream->Finish();
+    }
 }
 
 // Signals that end the process by default and come from outside (kill, timeout, a closed terminal,

@@ -30,7 +30,8 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
 
 void ReportOutputError(int error) noexcept {
     char line[256];
-    const int length = std::snprintf(line, sizeof line, "zuvconsole: cannot write the output: %s\n", std::strerror(error));
+    const int length =
+        std::snprintf(line, sizeof line, "zuvconsole: cannot write the output: %s\n", std::strerror(error));
     if (length > 0) {
         // A longer text of the error is cut at the end of the buffer.
         const std::size_t count = static_cast<std::size_t>(length);
