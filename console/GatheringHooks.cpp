@@ -76,6 +76,10 @@ struct ForkHandlers {
         if (GatheringStream* stream = gGatheringStream.load()) {
             stream->written_.store(stream->gathered_.load());
             stream->rule_ = WriteRule::kEveryFlush;
+            // The parent's failed writes and their loss are the parent's to report.
+            stream->failing_.store(false);
+            stream->lostBytes_.store(0);
+            stream->lostAny_.store(false);
             stream->owner_.store(0);
         }
     }

@@ -72,8 +72,7 @@ public:
     // Returns whether any output was lost since the stream was made. Never throws.
     bool Finish() noexcept;
     // Before each command: code other than the console's may write. A listing (test.list,
-    // test.find) runs no code of a module, so that in a file the offset is read at its first flush
-    // only, as in a run.
+    // test.find) runs no code of a module, so that its lines are gathered, as in a run.
     void BeforeCommand(bool listing) noexcept;
     // Writes the gathered text with async-signal-safe calls only, for a handler of a fatal signal;
     // the stream takes no more text afterwards. A handler that interrupted its own thread inside the
