@@ -47,7 +47,8 @@ def timing_free(line):
 
 
 def is_prefix(text, whole, whole_lines):
-    """Whether text is what whole begins with, the timing figures aside (whole is masked already)."""
+    """Whether text is what whole begins with, the timing figures aside (whole is masked already;
+    whole_lines are its lines as written, timing figures and all)."""
     cut = text.rfind("\n") + 1
     if not whole.startswith(mask(text[:cut])):
         return False
@@ -133,7 +134,8 @@ def references(console, module, work):
                                   timeout=60)
         check(done.returncode == 0, f"{suite}: the line-by-line run failed")
         with open(path, "rb") as file:
-            whole = mask(file.read().decode("latin-1"))
+            written = file.read().decode("latin-1")
+        whole = mask(written)
         summary = whole[whole.rindex("\r\nTotal Test Time: "):]
         durations = []
         for _ in range(3):
@@ -142,7 +144,7 @@ def references(console, module, work):
                 subprocess.run([console, "-c", command, module], stdout=file, env=ENV, timeout=60)
             durations.append(time.monotonic() - start)
         # The shortest, so that the kills fall inside the run also when the machine is busy.
-        result[suite] = ((whole, whole.split("\n"), summary), min(durations))
+        result[suite] = ((whole, written.split("\n"), summary), min(durations))
     return result
 
 
