@@ -208,6 +208,9 @@ def write_errors(console, module, work):
             tail = len(os.path.commonprefix([text[::-1], whole[::-1]]))
             check(len(text) < len(whole) and head + tail >= len(text),
                   f"{how}: the output is not the whole text with one stretch missing:\n{text[:2000]}")
+            # What went out before the disk was full (64 KiB) and the text kept meanwhile (1 MiB), less
+            # what masking the timing figures takes away.
+            check(head >= 1000000, f"{how}: only {head} characters before the missing stretch: the text was not kept")
             later = len(whole) - whole.index("Test: root.Space.Frees\r\n")
             check(tail >= later, f"{how}: the output after the space was freed is missing:\n{text[-2000:]}")
     finally:
