@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 
 #include "OutputGathering.h"
 
@@ -73,23 +72,9 @@ void GatheringStream::Flusher() {
             return;
         }
         lock.unlock();
-        Lock();
-        // In a file, holding the C library's streams keeps the body's printf and std::cout out of the
-        // moment between reading the file offset and writing. Taken after the lock, so that a fork
-        // while this thread waits for them leaves them free in the child.
-        const bool file = rule_ == WriteRule::kFile;
-        if (file) {
-            ::flockfile(stdout);
-            ::flockfile(stderr);
-        }
-        if (!PushLocked()) {
-            failed_.store(true);
-        }
-        if (file) {
-            ::funlockfile(stderr);
-            ::funlockfile(stdout);
-        }
-        Unlock();
+        // A failure keeps the text: the next round tries again, so that it goes out once the
+        // descriptor takes text again even when nothing more is flushed.
+        Push();
         lock.lock();
     }
 }

@@ -14,7 +14,10 @@ std::atomic<GatheringStream*> gGatheringStream{nullptr};
 namespace {
 
 void PushAtExit() {
-    PushGatheredOutput();
+    // Nothing is written after this: what cannot be written now is lost, and said so.
+    if (GatheringStream* stream = gGatheringStream.load()) {
+        stream->Finish();
+    }
 }
 
 // Signals that end the process by default and come from outside (kill, timeout, a closed terminal,
@@ -73,6 +76,10 @@ struct ForkHandlers {
         if (GatheringStream* stream = gGatheringStream.load()) {
             stream->written_.store(stream->gathered_.load());
             stream->rule_ = WriteRule::kEveryFlush;
+            // The parent's failed writes and their loss are the parent's to report.
+            stream->failing_.store(false);
+            stream->lostBytes_.store(0);
+            stream->lostAny_.store(false);
             stream->owner_.store(0);
         }
     }

@@ -1,68 +1,56 @@
-// Whole reads and writes of a descriptor, with async-signal-safe calls only, and its write rule.
+// Whole writes of a descriptor, the reports of lost output, and the write rule of a descriptor.
 #include "OutputFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "OutputGathering.h"
 
 namespace zuvconsole {
 
-namespace {
-
-// Repeats transfer(bytes, count, at) over what is left until all count bytes have gone, past
-// EINTR; false on an error, and on a transfer that moves nothing, which retrying would make spin.
-template <class Byte, class Transfer>
-bool TransferAll(Byte* bytes, std::size_t count, off_t at, Transfer transfer) noexcept {
+bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
     while (count != 0) {
-        const ssize_t result = transfer(bytes, count, at);
+        const ssize_t result = ::write(descriptor, bytes, count);
         if (result < 0 && errno == EINTR) {
             continue;
         }
+        // A write that takes nothing would make the retry spin.
         if (result <= 0) {
             return false;
         }
         bytes += result;
-        at += result;
         count -= static_cast<std::size_t>(result);
     }
     return true;
 }
 
-}  // namespace
-
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
-    return TransferAll(bytes, count, 0, [descriptor](const char* from, std::size_t size, off_t /*at*/) {
-        return ::write(descriptor, from, size);
-    });
+void ReportOutputError(int error) noexcept {
+    char line[256];
+    const int length =
+        std::snprintf(line, sizeof line, "zuvconsole: cannot write the output: %s\n", std::strerror(error));
+    if (length > 0) {
+        // A longer text of the error is cut at the end of the buffer.
+        const std::size_t count = static_cast<std::size_t>(length);
+        WriteAll(STDERR_FILENO, line, count < sizeof line ? count : sizeof line - 1);
+    }
 }
 
-bool PwriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) noexcept {
-    return TransferAll(bytes, count, at, [descriptor](const char* from, std::size_t size, off_t offset) {
-        return ::pwrite(descriptor, from, size, offset);
-    });
-}
-
-bool PreadAll(int descriptor, char* bytes, std::size_t count, off_t at) noexcept {
-    return TransferAll(bytes, count, at, [descriptor](char* into, std::size_t size, off_t offset) {
-        return ::pread(descriptor, into, size, offset);
-    });
+void ReportOutputLost(std::size_t bytes) noexcept {
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "zuvconsole: %zu bytes of the output were lost\n", bytes);
+    if (length > 0) {
+        WriteAll(STDERR_FILENO, line, static_cast<std::size_t>(length));
+    }
 }
 
 WriteRule ChooseWriteRule(int descriptor, bool lineWrites) {
     struct stat status {};
     if (lineWrites || ::isatty(descriptor) != 0 || ::fstat(descriptor, &status) != 0) {
         return WriteRule::kEveryFlush;
-    }
-    if (S_ISREG(status.st_mode)) {
-        const int flags = ::fcntl(descriptor, F_GETFL);
-        if (flags < 0 || (flags & O_APPEND) != 0 || ::lseek(descriptor, 0, SEEK_CUR) < 0) {
-            return WriteRule::kEveryFlush;
-        }
-        return WriteRule::kFile;
     }
     struct stat null {};
     if (S_ISCHR(status.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&

@@ -1,8 +1,6 @@
-// Whole reads and writes of a descriptor, with async-signal-safe calls only, for the gathered output.
+// Whole writes of a descriptor, with async-signal-safe calls only, and the reports of lost output.
 #ifndef ZUVCONSOLE_OUTPUTFILES_H
 #define ZUVCONSOLE_OUTPUTFILES_H
-
-#include <sys/types.h>
 
 #include <cstddef>
 
@@ -11,10 +9,10 @@ namespace zuvconsole {
 // Writes all count bytes at the file offset, retrying after EINTR and partial writes; false on an
 // error or a descriptor that takes nothing.
 bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept;
-// The same at offset at, leaving the file offset as it is.
-bool PwriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) noexcept;
-// Reads all count bytes from offset at; false on an error or the end of the file first.
-bool PreadAll(int descriptor, char* bytes, std::size_t count, off_t at) noexcept;
+// Writes "zuvconsole: cannot write the output: " and the text of error to standard error.
+void ReportOutputError(int error) noexcept;
+// Writes "zuvconsole: N bytes of the output were lost" to standard error.
+void ReportOutputLost(std::size_t bytes) noexcept;
 
 }  // namespace zuvconsole
 

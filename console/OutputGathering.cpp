@@ -1,19 +1,14 @@
 // zuvconsole's output stream: flushed text gathered into large writes off a terminal.
 #include "OutputGathering.h"
 
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <string>
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/TestDriver.h>
@@ -36,8 +31,8 @@ constexpr std::size_t kInitialBytes = 2 * kBlockBytes;
 constexpr int kYieldsBeforeSleeping = 64;
 // A signal handler waits this many times 1 ms for another thread to leave the lock.
 constexpr int kSignalWaits = 1000;
-// Others' bytes move up through a buffer of this size, small enough for the signal stack.
-constexpr std::size_t kMoveChunk = 4096;
+// Text that could not be written is kept up to this size; later flushes are dropped and counted.
+constexpr std::size_t kKeptBytes = 1024 * 1024;
 
 bool IsHighSurrogate(UTF16Char unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -60,16 +55,6 @@ pid_t ThisThread() noexcept {
 
 GatheringStream::GatheringStream(int descriptor, WriteRule rule)
     : descriptor_(descriptor), rule_(rule), terminal_(::isatty(descriptor) != 0) {
-    if (rule_ == WriteRule::kFile) {
-        expected_ = ::lseek(descriptor_, 0, SEEK_CUR);
-        // Output is mostly opened for writing only; others' bytes are read back through a reader of
-        // the same file. Without one they cannot be moved, and the text goes out before others write.
-        const std::string path = "/proc/self/fd/" + std::to_string(descriptor_);
-        reader_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (reader_ < 0) {
-            rule_ = WriteRule::kBeforeOthers;
-        }
-    }
     if (rule_ != WriteRule::kEveryFlush) {
         // First, since it may run out of memory, before the hooks point at the stream.
         zuvunittesting::TestDriver::AddListener(this);
@@ -83,12 +68,9 @@ GatheringStream::~GatheringStream() {
     } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor has nobody to report to.
     }
     StopFlusher();
-    Push();
+    Finish();
     RemoveGatheringHooks(this);
     zuvunittesting::TestDriver::RemoveListener(this);
-    if (reader_ >= 0) {
-        ::close(reader_);
-    }
 }
 
 void GatheringStream::Lock() noexcept {
@@ -112,9 +94,6 @@ void GatheringStream::Unlock() noexcept {
 }
 
 bool GatheringStream::DoWrite(const UTF16Char* units, std::size_t count) {
-    if (failed_.load(std::memory_order_relaxed)) {
-        return false;
-    }
     if (terminal_ && HasTerminalControls(units, count)) {
         const zuvcore::UTF16String shown = EscapeForTerminal(units, count);
         Convert(shown.data(), shown.size());
@@ -139,36 +118,25 @@ bool GatheringStream::DoFlush() {
 }
 
 bool GatheringStream::Gather() {
-    if (failed_.exchange(false, std::memory_order_relaxed)) {
-        size_ = written_.load();
-        gathered_.store(size_);
-        return false;
-    }
-    if (rule_ == WriteRule::kFile && ((!inRun_ && !listing_) || inBody_ || checkNext_)) {
-        checkNext_ = false;
-        // Bytes that others wrote since our last write stand after everything flushed before them.
-        Lock();
-        off_t end = 0;
-        bool written = true;
-        if (ForeignEnd(end)) {
-            if (written_.load(std::memory_order_relaxed) == gathered_.load(std::memory_order_relaxed)) {
-                expected_ = end;
-            } else {
-                written = PushLocked();
-            }
-        }
-        Unlock();
-        if (!written) {
-            size_ = written_.load();
-            gathered_.store(size_);
-            return false;
-        }
+    const std::size_t gathered = gathered_.load(std::memory_order_relaxed);
+    const auto full = [this] {
+        return failing_.load() && (lostBytes_.load() != 0 || size_ - written_.load() > kKeptBytes);
+    };
+    // Room may have come back: the kept text is tried first, and this flush kept when it went out.
+    if (full() && !Push() && full()) {
+        // The descriptor takes nothing and enough waits: this flush is lost, whole, and so is every
+        // later one until the kept text has gone out, so that one stretch of the text is missing.
+        lostBytes_.fetch_add(size_ - gathered);
+        lostAny_.store(true);
+        size_ = gathered;
     }
     gathered_.store(size_);
-    // In a pipe, a body may write at any moment after a flush of its own.
-    if (rule_ == WriteRule::kEveryFlush || (rule_ == WriteRule::kBeforeOthers && inBody_) ||
-        size_ - written_.load(std::memory_order_relaxed) >= kBlockBytes) {
-        return Push();
+    // A body or a command of a module may write at any moment after a flush of its own.
+    const bool others = rule_ == WriteRule::kBeforeOthers && (inBody_ || (!inRun_ && !listing_));
+    if (rule_ == WriteRule::kEveryFlush || others || size_ - written_.load(std::memory_order_relaxed) >= kBlockBytes) {
+        // A failure is reported and the text kept; the stream stays good, so later text is taken.
+        Push();
+        return true;
     }
     if (!flusherStarted_) {
         StartFlusher();
@@ -183,15 +151,28 @@ bool GatheringStream::Gather() {
 
 bool GatheringStream::Push() noexcept {
     Lock();
-    const bool written = PushLocked();
+    const bool written = PushLocked(true);
     Unlock();
     return written;
 }
 
+bool GatheringStream::Finish() noexcept {
+    Lock();
+    if (!PushLocked(true)) {
+        // Nothing later will write it: the rest is lost.
+        const std::size_t to = gathered_.load();
+        lostBytes_.fetch_add(to - written_.load());
+        lostAny_.store(true);
+        written_.store(to);
+    }
+    Recovered();
+    Unlock();
+    return lostAny_.load();
+}
+
 void GatheringStream::ForeignCodeRuns() noexcept {
-    checkNext_ = true;
-    if (rule_ == WriteRule::kBeforeOthers && !Push()) {
-        failed_.store(true);
+    if (rule_ == WriteRule::kBeforeOthers) {
+        Push();
     }
 }
 
@@ -231,10 +212,14 @@ void GatheringStream::OnRunEnd(const zuvunittesting::RunEndEvent& /*event*/) {
 
 void GatheringStream::PushFromSignal() noexcept {
     const pid_t self = ThisThread();
+    if (owner_.load() == self) {
+        // Interrupted inside the stream: a write whose outcome this handler cannot see, or the
+        // buffer half rearranged. The text is cut short here rather than repeated.
+        return;
+    }
     pid_t none = 0;
-    // The flusher thread or the writing thread leaves the lock within a write; the crashing thread
-    // itself, when it holds it, was inside a write, whose bytes are accounted for after each call.
-    for (int wait = 0; owner_.load() != self && !owner_.compare_exchange_strong(none, self); ++wait) {
+    // The flusher thread or the writing thread leaves the lock within a write.
+    for (int wait = 0; !owner_.compare_exchange_strong(none, self); ++wait) {
         none = 0;
         if (wait == kSignalWaits) {
             return;
@@ -242,73 +227,42 @@ void GatheringStream::PushFromSignal() noexcept {
         const timespec millisecond{0, 1000 * 1000};
         ::nanosleep(&millisecond, nullptr);
     }
-    PushLocked();
+    PushLocked(false);
     // Kept: nothing more goes out of this process through the stream.
 }
 
-bool GatheringStream::PushLocked() noexcept {
-    const std::size_t from = written_.load(std::memory_order_relaxed);
+bool GatheringStream::PushLocked(bool report) noexcept {
     const std::size_t to = gathered_.load();
-    if (from == to) {
-        return true;
-    }
-    const char* bytes = buffer_.get() + from;
-    const std::size_t count = to - from;
-    bool written = false;
-    off_t end = 0;
-    if (rule_ == WriteRule::kFile && ForeignEnd(end)) {
-        written = PlaceBefore(end, bytes, count);
-        expected_ = end + static_cast<off_t>(count);
-    } else {
-        // Each part counts as written as soon as it is, so that a handler of a signal that came in
-        // between, on this thread, writes only the rest.
-        std::size_t done = from;
-        written = true;
-        while (done != to) {
-            const ssize_t result = ::write(descriptor_, buffer_.get() + done, to - done);
-            if (result < 0 && errno == EINTR) {
-                continue;
-            }
-            if (result <= 0) {
-                written = false;
-                break;
-            }
-            done += static_cast<std::size_t>(result);
-            written_.store(done);
-            expected_ += result;
+    std::size_t done = written_.load(std::memory_order_relaxed);
+    while (done != to) {
+        const ssize_t result = ::write(descriptor_, buffer_.get() + done, to - done);
+        if (result < 0 && errno == EINTR) {
+            continue;
         }
+        if (result <= 0) {
+            const int error = result < 0 ? errno : EIO;
+            // Once until the output goes out whole again; a signal handler may not format it.
+            if (!failing_.exchange(true) && report) {
+                ReportOutputError(error);
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(result);
+        // Each part counts as written as soon as it is, for a handler of a signal on another thread.
+        written_.store(done);
     }
-    written_.store(to);
-    return written;
+    if (failing_.load() && report) {
+        Recovered();
+    }
+    return true;
 }
 
-bool GatheringStream::ForeignEnd(off_t& end) noexcept {
-    end = ::lseek(descriptor_, 0, SEEK_CUR);
-    if (end >= 0 && end < expected_) {
-        // Truncated under us (": > file"): our text goes where the offset now is.
-        expected_ = end;
+void GatheringStream::Recovered() noexcept {
+    failing_.store(false);
+    const std::size_t lost = lostBytes_.exchange(0);
+    if (lost != 0) {
+        ReportOutputLost(lost);
     }
-    return end > expected_;
-}
-
-bool GatheringStream::PlaceBefore(off_t end, const char* bytes, std::size_t count) noexcept {
-    // From the last chunk to the first, so that no byte is overwritten before it has moved.
-    char chunk[kMoveChunk];
-    const off_t shift = static_cast<off_t>(count);
-    for (off_t at = end; at > expected_;) {
-        const std::size_t part = static_cast<std::size_t>(at - expected_) < kMoveChunk
-                                     ? static_cast<std::size_t>(at - expected_)
-                                     : kMoveChunk;
-        at -= static_cast<off_t>(part);
-        if (!PreadAll(reader_, chunk, part, at) || !PwriteAll(descriptor_, chunk, part, at + shift)) {
-            // Others' bytes stay where they are; ours follow them rather than being lost.
-            ::lseek(descriptor_, 0, SEEK_END);
-            return WriteAll(descriptor_, bytes, count);
-        }
-    }
-    const bool written = PwriteAll(descriptor_, bytes, count, expected_);
-    ::lseek(descriptor_, end + shift, SEEK_SET);
-    return written;
 }
 
 void GatheringStream::Convert(const UTF16Char* units, std::size_t count) {

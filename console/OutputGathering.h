@@ -19,23 +19,15 @@ namespace zuvconsole {
 
 // How a GatheringStream hands its flushed text to the descriptor.
 enum class WriteRule {
-    // Each flush is one write, at once: a terminal, --line-writes, a file opened with O_APPEND (whose
-    // offset says nothing of where the next write lands), a descriptor that fstat or lseek cannot
+    // Each flush is one write, at once: a terminal, --line-writes, a descriptor that fstat cannot
     // describe, and the child of a fork.
     kEveryFlush,
-    // A regular file: gathered. The shared file offset shows bytes that others wrote (the body's
-    // printf, std::cout, write(2), its child processes, listeners, standard error as 2>&1); the
-    // gathered text is put back before them, so the file reads as if every flush had been written at
-    // once. When the file cannot be opened again for reading (to move those bytes), kBeforeOthers
-    // instead. The flusher thread puts them in place too while a body runs, holding the C library's
-    // stdout and stderr; only a raw write(2) of another thread or process within the microseconds of
-    // such a move can land in the middle of it. O_APPEND is left out: pwrite appends there.
-    kFile,
-    // A pipe, a socket or a character device that is not a terminal, where others' writes cannot be
-    // seen: gathered, and written out before code other than the console's may write (each command,
-    // each event of a run) and before every diagnostic; inside a test body each flush is written at
-    // once. Only a command of a module that prints with printf between two of its own flushes sees
-    // its lines after them.
+    // A file, a pipe, a socket or a character device that is not a terminal: gathered, and written out
+    // before code other than the console's may write (each command, each event of a run) and before
+    // every diagnostic; inside a test body and outside runs and listings each flush is written at once.
+    // Others' bytes (the body's printf, std::cout, write(2), its child processes, listeners, standard
+    // error as 2>&1) thus always land after everything flushed before them, so that the file or pipe
+    // holds at every moment, a kill included, what a line-by-line writer would have written so far.
     kBeforeOthers,
     // /dev/null: gathered, written in blocks only; nobody reads the order.
     kFully,
@@ -50,16 +42,20 @@ WriteRule ChooseWriteRule(int descriptor, bool lineWrites);
 // that sleeps while nothing waits; at a fatal signal (PushGatheredFromSignal), at exit() and when the
 // stream is destroyed. Text written but not flushed is not gathered, as with UTF16ConsoleStream. A
 // fork's child drops the parent's gathered text (the parent writes it) and writes each flush at once.
-// A write error sets badbit at that flush, or at the next one when the flusher thread met it; the text
-// not written is dropped. Unpaired surrogates become U+FFFD. One thread writes to the stream.
+// Unpaired surrogates become U+FFFD. One thread writes to the stream.
+//
+// A write error never sets badbit: the first one since the output last went out whole is reported on
+// standard error ("zuvconsole: cannot write the output: No space left on device"), the text that could
+// not be written is kept (up to 1 MiB; flushes beyond that are dropped) and tried again at the next
+// flush and by the flusher thread, so that the output goes on where it stopped once the descriptor
+// takes text again. Dropped text, and what is still kept at Finish, is counted as lost and reported
+// ("zuvconsole: N bytes of the output were lost") once the output goes out whole again or at Finish.
 //
 // While it gathers, the stream listens to every run, to know where the code of modules runs: in a
 // run only test bodies and listeners run it, and the events bracket them. Made before any module is
 // loaded, its listener comes first, so that the gathered text goes out before another listener's.
-// In a file the offset is read at every flush outside runs and listings and inside test bodies, and
-// at the first flush after any other event or command; in a pipe the gathered text goes out at every event, and inside
-// test bodies each flush is written at once. (A module's own override of Test::Accept that prints is the one code of a
-// module that runs in a run outside them; its lines would stand after the next flush.)
+// (A module's own override of Test::Accept that prints is the one code of a module that runs in a run
+// outside them; its lines would stand before the console's last ones.)
 class GatheringStream : public zuvcore::UTF16OutputStream, private zuvunittesting::TestListener {
 public:
     GatheringStream(int descriptor, WriteRule rule);
@@ -70,14 +66,18 @@ public:
 
     WriteRule GetRule() const { return rule_; }
 
-    // Writes the gathered text now; false on a write error. Never throws.
+    // Writes the gathered text now; false when some of it could not be written. Never throws.
     bool Push() noexcept;
+    // Writes the gathered text; what cannot be written now counts as lost and the loss is reported.
+    // Returns whether any output was lost since the stream was made. Never throws.
+    bool Finish() noexcept;
     // Before each command: code other than the console's may write. A listing (test.list,
-    // test.find) runs no code of a module, so that in a file the offset is read at its first flush
-    // only, as in a run.
+    // test.find) runs no code of a module, so that its lines are gathered, as in a run.
     void BeforeCommand(bool listing) noexcept;
     // Writes the gathered text with async-signal-safe calls only, for a handler of a fatal signal;
-    // the stream takes no more text afterwards.
+    // the stream takes no more text afterwards. A handler that interrupted its own thread inside the
+    // stream writes nothing: whether the write it interrupted went out cannot be known, and writing it
+    // again would repeat it.
     void PushFromSignal() noexcept;
 
 protected:
@@ -106,12 +106,11 @@ private:
     bool Gather();
     void Lock() noexcept;
     void Unlock() noexcept;
-    // With the lock: writes the gathered text, before others' bytes in a file; false on an error.
-    bool PushLocked() noexcept;
-    // With the lock, for kFile: whether others wrote since our last write, and where they ended.
-    bool ForeignEnd(off_t& end) noexcept;
-    // Moves others' bytes [expected_, end) up by count bytes and writes ours in the gap.
-    bool PlaceBefore(off_t end, const char* bytes, std::size_t count) noexcept;
+    // With the lock: writes the gathered text; false on an error, which keeps the rest for later.
+    // report: whether a failure and the end of one may be reported (not from a signal handler).
+    bool PushLocked(bool report) noexcept;
+    // With the lock: the output went out whole after a failure; the loss, if any, is reported.
+    void Recovered() noexcept;
     void StartFlusher();
     void StopFlusher() noexcept;
     static void* RunFlusher(void* stream);
@@ -129,17 +128,15 @@ private:
     // [written_, gathered_) is flushed text that waits for its write.
     std::atomic<std::size_t> gathered_{0};
     std::atomic<std::size_t> written_{0};
-    // Where the next gathered byte belongs in a file (kFile), under the lock.
-    off_t expected_ = 0;
-    // The same file opened for reading (kFile), to move others' bytes.
-    int reader_ = -1;
-    // Whether the next flush reads the file offset (kFile); only the writing thread touches them.
+    // Where the console's code runs; only the writing thread touches them.
     bool inRun_ = false;
     bool listing_ = false;
     bool inBody_ = false;
-    bool checkNext_ = true;
-    // A write of the flusher thread failed; the next flush reports it.
-    std::atomic<bool> failed_{false};
+    // A write failed and the output has not gone out whole since (under the lock, read without it).
+    std::atomic<bool> failing_{false};
+    // Bytes dropped since the output last went out whole, and whether any were since the start.
+    std::atomic<std::size_t> lostBytes_{0};
+    std::atomic<bool> lostAny_{false};
     // The lock over the buffer's layout and the writes: the holder's thread id, or 0. A plain atomic,
     // so that a signal handler can tell who holds it.
     std::atomic<pid_t> owner_{0};

@@ -1,6 +1,7 @@
 // zuvconsole: a console that loads test modules and executes "test.list" and "test.run" lines.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,10 @@ int main(int argc, char** argv) {
         // Stopped by Ctrl-C without a terminal to go on at: the status says so, as a shell's would.
         if (zuvconsole::SignalGuard::Interrupted() && (options.haveCommands || isatty(STDIN_FILENO) == 0)) {
             status = zuvconsole::kExitInterrupted;
+        }
+        // Output that could not be written, to a full disk say, fails the invocation.
+        if (out.Finish()) {
+            status = std::max<int>(status, zuvconsole::kExitError);
         }
         // The tree's nodes come from the modules, so it goes before they are unloaded.
         zuvunittesting::Terminate();

@@ -1,5 +1,6 @@
-// Test bodies for the console's gathered output: bodies that print and then crash, abort or hang, one
-// that prints every way a body can, and a suite of many passing tests.
+// Test bodies for the console's gathered output: bodies that print and then crash, abort, hang or end
+// with SIGTERM, one that prints every way a body can, suites of many silent and many printing passing
+// tests, and one that frees the disk space that the output ran out of.
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include <zuvcore/TextConversion.h>
+#include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestListener.h>
 #include <zuvunittesting/TestRegistry.h>
@@ -47,6 +50,41 @@ struct RegisterMany {
     RegisterMany() { zuvunittesting::TestRegistry::RegisterTest(ManyName(), &MakeMany); }
     ~RegisterMany() { zuvunittesting::TestRegistry::UnregisterTest(ManyName(), &MakeMany); }
 } registerMany;
+
+constexpr int kChattyTests = 1000;
+
+// A body that writes to the trace stream, with printf, std::cout and write(2), a line each.
+class Chatty : public zuvunittesting::TestCaseBase {
+public:
+    using TestCaseBase::TestCaseBase;
+    void RunTest(zuvunittesting::TestContext& context) override {
+        context.TraceOut() << "trace line" << zuvunittesting::LineEnd;
+        std::printf("printf line\n");
+        std::cout << "std::cout line" << std::endl;
+        static const char kWrite[] = "write line\n";
+        static_cast<void>(::write(STDOUT_FILENO, kWrite, sizeof kWrite - 1));
+    }
+};
+
+zuvunittesting::Test* MakeChatter() {
+    auto* suite = new zuvunittesting::TestSuite(std::string("Chatter"));
+    for (int i = 0; i < kChattyTests; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T%04d", i);
+        suite->AddTest(new Chatty(zuvcore::utility::AsciiToUTF16(name, 5)));
+    }
+    return suite;
+}
+
+const zuvcore::UTF16String& ChatterName() {
+    static const zuvcore::UTF16String name = zuvcore::utility::AsciiToUTF16("Chatter", 7);
+    return name;
+}
+
+struct RegisterChatter {
+    RegisterChatter() { zuvunittesting::TestRegistry::RegisterTest(ChatterName(), &MakeChatter); }
+    ~RegisterChatter() { zuvunittesting::TestRegistry::UnregisterTest(ChatterName(), &MakeChatter); }
+} registerChatter;
 
 bool InPrints(const zuvcore::UTF16String& path) {
     return zuvcore::utility::UTF16to8(path, nullptr).find("root.Prints") == 0;
@@ -98,9 +136,14 @@ ZUV_TEST(Dies, Exit) {
     Prints("exit");
     std::exit(3);
 }
+ZUV_TEST(Dies, Terminates) {
+    Prints("SIGTERM");
+    std::raise(SIGTERM);
+}
 
 // Every way a body's text reaches standard output or standard error, in order.
-ZUV_TEST(Prints, Everything) {
+ZUV_TEST_CONTEXT(Prints, Everything, context) {
+    context.TraceOut() << "trace line" << zuvunittesting::LineEnd;
     std::printf("printf line\n");
     std::cout << "std::cout line" << std::endl;
     std::fprintf(stderr, "stderr line\n");
@@ -112,3 +155,10 @@ ZUV_TEST(Prints, Everything) {
     std::printf("printf without a flush\n");
 }
 ZUV_TEST(Prints, After) {}
+
+// Removes the file that ZUV_GATHERING_FILLER names, which filled the disk that the output goes to.
+ZUV_TEST(Space, Frees) {
+    if (const char* filler = std::getenv("ZUV_GATHERING_FILLER")) {
+        static_cast<void>(std::remove(filler));
+    }
+}

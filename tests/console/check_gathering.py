@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Drives zuvconsole's gathered output as a reader of its file or pipe meets it: whatever a run prints
 reaches the file or pipe exactly as with --line-writes (one write per line), also when a body crashes,
-aborts, hangs and is killed with SIGKILL, or calls exit(); a line flushed before a long body is there
-half a second later; a body's printf, std::cout, std::cerr, write(2) and child processes keep their
-place; and a run of many passing tests makes few writes.
+aborts, hangs and is killed with SIGKILL, ends with SIGTERM, or calls exit(); a line flushed before a
+long body is there half a second later; a body's trace lines, printf, std::cout, std::cerr, write(2)
+and child processes keep their place; a run of many passing tests makes few writes; and output that
+cannot be written (a full device, a file system that fills and is freed again) is reported once, kept
+and written once there is room, and fails the invocation when some of it is lost.
 
 usage: check_gathering.py CONSOLE MODULE WORK_DIR [STRACE]
 """
@@ -12,6 +14,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 # Sanitizer runtimes would handle the fatal signals themselves; the console's handler must run.
@@ -67,7 +70,9 @@ ENDINGS = [
     ("terminated", "test.filter Dies.Before:Dies.Hang", "write before the hang\n", (1.0, signal.SIGTERM),
      -signal.SIGTERM),
     ("exit", "test.filter Dies.Before:Dies.Exit", "write before exit\n", None, 3),
-    ("prints", "test.run Prints.", "Test: root.Prints.After\r\n", None, 0),
+    ("raises SIGTERM", "test.filter Dies.Before:Dies.Terminates", "write before SIGTERM\n", None, -signal.SIGTERM),
+    # The body's trace line comes before its printf, also into a pipe.
+    ("prints", "test.run Prints.", "Running: Prints.Everything\r\ntrace line\r\nprintf line\n", None, 0),
 ]
 
 
@@ -75,10 +80,10 @@ def endings(console, module, work):
     for name, command, last, kill_after, status in ENDINGS:
         for destination, together in DESTINATIONS:
             how = f"{name}, {destination}{' 2>&1' if together else ''}"
-            expected = run(console, module, work, f"{name}-{destination}-{together}", command, destination, together,
-                           kill_after, line_writes=True)
-            actual = run(console, module, work, f"{name}-{destination}-{together}", command, destination, together,
-                         kill_after)
+            file_name = f"{name.replace(' ', '-')}-{destination}-{together}"
+            expected = run(console, module, work, file_name, command, destination, together, kill_after,
+                           line_writes=True)
+            actual = run(console, module, work, file_name, command, destination, together, kill_after)
             check(last in expected[0], f"{how}: the line-by-line output lacks {last!r}:\n{expected[0]}")
             check(expected[2] == status, f"{how}: status {expected[2]}, not {status}")
             check(actual[2] == status, f"{how}: status {actual[2]} of the gathered run, not {status}")
@@ -105,13 +110,22 @@ def flushed_lines_wait_little(console, module, work):
     check(seen == expected, f"after half a second the file holds {seen!r}, not {expected!r}")
 
 
+# Where a run or a listing of 10,000 passing tests goes, and the most write calls it may take there. In
+# a file and a pipe the console's text goes out before each body, which may print: one write a test.
+FEW_WRITES = [
+    ("test.run Many.", "file", 10000 + 100),
+    ("test.run Many.", "/dev/null", 100),
+    ("test.list Many.", "file", 100),
+]
+
+
 def few_writes(console, module, work, strace):
-    """10,000 passing tests run or listed to a file: the same bytes as line by line, in far fewer writes
-    than tests."""
-    for command in ("test.run Many.", "test.list Many."):
-        name = command.split()[0].replace(".", "-")
+    """10,000 passing tests run or listed: the same bytes as line by line, in far fewer writes than
+    lines."""
+    for command, destination, most in FEW_WRITES:
+        name = command.split()[0].replace(".", "-") + ("-null" if destination == "/dev/null" else "")
         counts = os.path.join(work, f"gathering-writes-{name}.txt")
-        path = os.path.join(work, f"gathering-many-{name}.out")
+        path = os.path.join(work, f"gathering-many-{name}.out") if destination == "file" else destination
         with open(path, "wb") as file:
             result = subprocess.run([strace, "-f", "-c", "-e", "trace=write", "-o", counts, console, "-c", command,
                                      module], stdout=file, stderr=subprocess.PIPE, env=TRACED_ENV)
@@ -120,7 +134,9 @@ def few_writes(console, module, work, strace):
             rows = [line.split() for line in file if line.split()[-1:] == ["write"]]
         check(len(rows) == 1, f"{command}: no count of write calls in:\n{open(counts).read()}")
         writes = int(rows[0][3])
-        check(writes < 100, f"{command}: {writes} write calls for 10,000 tests")
+        check(writes <= most, f"{command} to {destination}: {writes} write calls for 10,000 tests, not at most {most}")
+        if destination != "file":
+            continue
         with open(path, "rb") as file:
             gathered = file.read().decode("utf-8")
         expected = run(console, module, work, f"many-{name}", command, "file", False, line_writes=True)[0]
@@ -128,26 +144,90 @@ def few_writes(console, module, work, strace):
         check(mask(gathered) == mask(expected), f"{command}: the gathered output differs from line by line")
 
 
-def write_errors(console, module):
-    """Output that cannot be written (a full device): the console goes on and ends as line by line."""
-    endings = []
-    for line_writes in (True, False):
-        argv = [console] + (["--line-writes"] if line_writes else []) + ["-c", "test.run Many.", "-c",
-                                                                        "test.list Dies.", module]
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run(argv, stdout=full, stderr=subprocess.PIPE, env=ENV, timeout=60)
-        endings.append((result.returncode, result.stderr))
-    check(endings[0] == endings[1], f"to a full device: {endings[1]} gathered, {endings[0]} line by line")
+# The commands for a full disk: two runs that overflow what is kept, then a body that frees the space
+# (ZUV_GATHERING_FILLER), after which everything must arrive.
+FULL_COMMANDS = ["test.run Many.", "test.run Many.", "test.run Space.Frees", "test.list Dies."]
+FULL_STDERR = ("zuvconsole: cannot write the output: No space left on device\n"
+               "zuvconsole: <n> bytes of the output were lost\n")
+
+
+def mount_small_file_system(work):
+    """A 4 MiB tmpfs, or None where mounting is not allowed (not root, no capability)."""
+    point = tempfile.mkdtemp(prefix="gathering-full-", dir=work)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", point], capture_output=True)
+    if mounted.returncode != 0:
+        os.rmdir(point)
+        return None
+    return point
+
+
+def fill(point):
+    """Fills the file system but for 64 KiB; returns the filler's path."""
+    filler = os.path.join(point, "filler")
+    free = os.statvfs(point)
+    with open(filler, "wb") as file:
+        file.write(b"x" * (free.f_bavail * free.f_frsize - 64 * 1024))
+    return filler
+
+
+def write_errors(console, module, work):
+    """Output that cannot be written: reported once on standard error, the invocation fails with 2, and
+    on a file system that fills and is freed again the output goes on where it stopped: one stretch of
+    whole lines is missing, everything after the freeing body is there."""
+    argv = [a for command in FULL_COMMANDS for a in ("-c", command)] + [module]
+    reference = subprocess.run([console, "--line-writes"] + argv, capture_output=True, env=ENV, timeout=60)
+    check(reference.returncode == 0, f"the reference run failed: {reference.stderr!r}")
+    whole = mask(reference.stdout.decode("utf-8"))
+    point = mount_small_file_system(work)
+    cases = [("gathered", [], "/dev/full"), ("--line-writes", ["--line-writes"], "/dev/full")]
+    if point is None:
+        print("write errors: no tmpfs can be mounted here; the full-then-freed file system is not checked")
+    else:
+        cases += [("gathered", [], "tmpfs"), ("--line-writes", ["--line-writes"], "tmpfs")]
+    try:
+        for name, options, target in cases:
+            how = f"{name} into {target}"
+            env = dict(ENV)
+            path = target
+            if target == "tmpfs":
+                path = os.path.join(point, "out")
+                env["ZUV_GATHERING_FILLER"] = fill(point)
+            with open(path, "wb") as out:
+                result = subprocess.run([console] + options + argv, stdout=out, stderr=subprocess.PIPE, env=env,
+                                        timeout=60)
+            err = re.sub(r"zuvconsole: \d+ bytes", "zuvconsole: <n> bytes", result.stderr.decode("utf-8"))
+            check(err == FULL_STDERR, f"{how}: standard error {result.stderr!r}")
+            check(result.returncode == 2, f"{how}: status {result.returncode}, not 2")
+            if target != "tmpfs":
+                continue
+            with open(path, "rb") as file:
+                text = mask(file.read().decode("utf-8"))
+            os.remove(path)
+            # The text is the reference without one stretch: its start, then its end.
+            head = len(os.path.commonprefix([text, whole]))
+            tail = len(os.path.commonprefix([text[::-1], whole[::-1]]))
+            check(len(text) < len(whole) and head + tail >= len(text),
+                  f"{how}: the output is not the whole text with one stretch missing:\n{text[:2000]}")
+            # What went out before the disk was full (64 KiB) and the text kept meanwhile (1 MiB), less
+            # what masking the timing figures takes away.
+            check(head >= 1000000, f"{how}: only {head} characters before the missing stretch: the text was not kept")
+            later = len(whole) - whole.index("Test: root.Space.Frees\r\n")
+            check(tail >= later, f"{how}: the output after the space was freed is missing:\n{text[-2000:]}")
+    finally:
+        if point is not None:
+            subprocess.run(["umount", point], check=True)
+            os.rmdir(point)
 
 
 def main():
     console, module, work = sys.argv[1:4]
     endings(console, module, work)
     flushed_lines_wait_little(console, module, work)
-    write_errors(console, module)
+    write_errors(console, module, work)
     if len(sys.argv) > 4:
         few_writes(console, module, work, sys.argv[4])
-    print("gathered output: the same bytes as line by line, after crashes, kills and exit, in few writes")
+    print("gathered output: the same bytes as line by line, after crashes, kills and exit, in few writes, and "
+          "output that cannot be written reported, kept and counted")
 
 
 if __name__ == "__main__":
