@@ -132,23 +132,22 @@ Destination Examine(const std::string& path) {
     return destination;
 }
 
-// Creates a new temporary file next to the report; throws when the folder takes none.
+// Creates a new temporary file next to the report and sets name to its name (without allocating once
+// the file exists, so that whoever removes it has its name); throws when the folder takes none.
 int CreateTemporary(const std::string& path, const Destination& destination, std::string& name) {
-    int descriptor = -1;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = TemporaryName(destination.folderPrefix, destination.fileName);
-        descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) {
-            break;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+        std::string candidate = TemporaryName(destination.folderPrefix, destination.fileName);
+        const int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            name.swap(candidate);
+            return descriptor;
         }
+        error = errno;
     }
-    if (descriptor < 0) {
-        const int error = errno;
-        throw ReportFileError(error, path,
-                              "creating a temporary file in '" +
-                                  Shown(destination.folderPrefix.empty() ? "." : destination.folderPrefix) + "'");
-    }
-    return descriptor;
+    throw ReportFileError(error, path,
+                          "creating a temporary file in '" +
+                              Shown(destination.folderPrefix.empty() ? "." : destination.folderPrefix) + "'");
 }
 
 // Holds SIGPIPE back on this thread while a pipe is written, so that a reader that leaves gives the
@@ -205,8 +204,8 @@ class ReportFileWriter final : public internal::ReportSink {
 public:
     explicit ReportFileWriter(const std::string& path) : target_(path), destination_(Examine(path)) {
         if (!destination_.inPlace) {
-            file_.descriptor = CreateTemporary(path, destination_, name_);
-            file_.removedAtEnd = name_;
+            file_.descriptor = CreateTemporary(path, destination_, file_.removedAtEnd);
+            name_ = file_.removedAtEnd;
             regular_ = true;
             if (destination_.keepMode && fchmod(file_.descriptor, destination_.mode) != 0) {
                 Fail(errno, "setting the mode of '");
@@ -336,9 +335,8 @@ void WriteReportFile(const std::string& path, ReportFormat format, RunList runs)
 void CheckReportFile(const std::string& path) {
     const Destination destination = Examine(path);
     if (!destination.inPlace) {
-        std::string name;
-        close(CreateTemporary(path, destination, name));
-        unlink(name.c_str());
+        OpenFile probe;
+        probe.descriptor = CreateTemporary(path, destination, probe.removedAtEnd);
         return;
     }
     if (access(path.c_str(), W_OK) != 0) {
