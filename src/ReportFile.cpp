@@ -217,13 +217,14 @@ public:
         file_.descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (file_.descriptor < 0) {
             const int error = errno;
-            throw ReportFileError(error, path,
-                                  error == ENXIO && destination_.fifo ? "the FIFO has no reader" : "opening it in place");
+            throw ReportFileError(
+                error, path, error == ENXIO && destination_.fifo ? "the FIFO has no reader" : "opening it in place");
         }
         // Blocking from here on: a reader slower than the report is waited for, not failed.
         const int flags = fcntl(file_.descriptor, F_GETFL);
         struct stat status;
-        if (flags < 0 || fcntl(file_.descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 || fstat(file_.descriptor, &status) != 0) {
+        if (flags < 0 || fcntl(file_.descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+            fstat(file_.descriptor, &status) != 0) {
             Fail(errno, "opening '");
         }
         regular_ = S_ISREG(status.st_mode);

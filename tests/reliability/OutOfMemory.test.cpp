@@ -650,8 +650,8 @@ TEST_P(OutOfMemoryTest, ReportCommandWritesTheWholeReportOrFailsClearly) {
                 EXPECT_TRUE(session.ExecuteLine("test.run SmallTree."));
                 // The report of this run's results, which are spelled out here once, so that the sweep
                 // is the report's.
-                const std::string expected = reports::MakeReport(reports::ParseReportFormat(format),
-                                                                 {TestDriver::Instance()->GetLastRun()});
+                const std::string expected =
+                    reports::MakeReport(reports::ParseReportFormat(format), {TestDriver::Instance()->GetLastRun()});
                 bool goesOn = false;
                 const Attempt attempt = TryUnderFailure(nth, GetParam(), [&] { goesOn = session.ExecuteLine(line); });
                 disturbed = attempt.failureMet;
@@ -665,7 +665,8 @@ TEST_P(OutOfMemoryTest, ReportCommandWritesTheWholeReportOrFailsClearly) {
                     EXPECT_EQ(reported, "zuvconsole: command failed: out of memory\n") << "allocation " << nth;
                     EXPECT_TRUE(written == former || written == expected) << "allocation " << nth << ": " << written;
                 }
-                EXPECT_EQ(Names(folder), std::set<std::string>{"report." + std::string(format)}) << "allocation " << nth;
+                EXPECT_EQ(Names(folder), std::set<std::string>{"report." + std::string(format)})
+                    << "allocation " << nth;
                 // The session goes on: the next report is whole.
                 EXPECT_TRUE(session.ExecuteLine(line));
                 EXPECT_EQ(ReadFile(path), expected) << "after allocation " << nth;

@@ -130,39 +130,45 @@ struct KindCase {
 TEST_F(ReportFileKindsTest, WritesEachKindOfPathAndLeavesItsKind) {
     const KindCase cases[] = {
         {"nothing there: a new file of 0666 less the umask",
-         [](ReportFileKindsTest& test) { return test.In("report.xml"); }, "regular 0644: new report\n",
+         [](ReportFileKindsTest& test) { return test.In("report.xml"); },
+         "regular 0644: new report\n",
          {"report.xml"}},
         {"a regular file: replaced, its permission bits kept",
          [](ReportFileKindsTest& test) {
              test.Write("report.xml", "the former, longer report\n", 0640);
              return test.In("report.xml");
          },
-         "regular 0640: new report\n", {"report.xml"}},
+         "regular 0640: new report\n",
+         {"report.xml"}},
         {"a read-only regular file: replaced, still read-only",
          [](ReportFileKindsTest& test) {
              test.Write("report.xml", "former\n", 0444);
              return test.In("report.xml");
          },
-         "regular 0444: new report\n", {"report.xml"}},
+         "regular 0444: new report\n",
+         {"report.xml"}},
         {"a symbolic link to a regular file: the link stays, its target is rewritten in place",
          [](ReportFileKindsTest& test) {
              test.Write("real.xml", "the former, longer report\n", 0600);
              EXPECT_EQ(symlink("real.xml", test.In("link.xml").c_str()), 0);
              return test.In("link.xml");
          },
-         "link to 'real.xml': regular 0600: new report\n", {"link.xml", "real.xml"}},
+         "link to 'real.xml': regular 0600: new report\n",
+         {"link.xml", "real.xml"}},
         {"a symbolic link to nothing: the link stays, its target is created",
          [](ReportFileKindsTest& test) {
              EXPECT_EQ(symlink("made.xml", test.In("link.xml").c_str()), 0);
              return test.In("link.xml");
          },
-         "link to 'made.xml': regular 0644: new report\n", {"link.xml", "made.xml"}},
+         "link to 'made.xml': regular 0644: new report\n",
+         {"link.xml", "made.xml"}},
         {"a symbolic link to /dev/null: both stay",
          [](ReportFileKindsTest& test) {
              EXPECT_EQ(symlink("/dev/null", test.In("null").c_str()), 0);
              return test.In("null");
          },
-         "link to '/dev/null': char device 1,3", {"null"}},
+         "link to '/dev/null': char device 1,3",
+         {"null"}},
     };
     bool first = true;
     for (const KindCase& row : cases) {
@@ -234,9 +240,8 @@ TEST_F(ReportFileKindsTest, WritesToTheReaderOfAFifoOrAPipe) {
 // No reader: an error at once, not a wait for one; a reader that leaves: EPIPE, and the process lives.
 TEST_F(ReportFileKindsTest, FailsAtOnceForAFifoWithoutAReader) {
     ASSERT_EQ(mkfifo(In("fifo").c_str(), 0600), 0);
-    auto writing = std::async(std::launch::async, [this] {
-        return ErrorOf([this] { WriteReportFile(In("fifo"), kReport); });
-    });
+    auto writing =
+        std::async(std::launch::async, [this] { return ErrorOf([this] { WriteReportFile(In("fifo"), kReport); }); });
     // A bound only against a hang.
     ASSERT_EQ(writing.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(writing.get(), "cannot write the report 'F/fifo' (the FIFO has no reader): No such device or address");

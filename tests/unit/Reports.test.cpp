@@ -299,14 +299,14 @@ std::vector<std::vector<RunResults>> LayoutCases() {
     std::vector<TestResult> many;
     for (int i = 0; i < 3000; ++i) {
         const UTF16String index(1, static_cast<char16_t>(u'0' + i % 10));
-        many.push_back(Result(u"root.Many.Case" + index, i % 7 == 0 ? TestOutcome::kFailed : TestOutcome::kPassed,
-                              i, i % 7 == 0 ? u"a \"quoted\" <failure> & more\r\n" : u"",
+        many.push_back(Result(u"root.Many.Case" + index, i % 7 == 0 ? TestOutcome::kFailed : TestOutcome::kPassed, i,
+                              i % 7 == 0 ? u"a \"quoted\" <failure> & more\r\n" : u"",
                               u"trace \x1b[1m\u00e9\U0001F600 " + index + u"\r\n"));
     }
     std::vector<RunResults> odd = SmallRun();
-    odd.push_back(MakeRun("2026-12-23 20:05:03",
-                          {Result(u"root.Odd.Surrogate", TestOutcome::kError, 1, UTF16String(1, u'\xD800') + u"x",
-                                  UTF16String(u"nul \0 end", 9))}));
+    odd.push_back(
+        MakeRun("2026-12-23 20:05:03", {Result(u"root.Odd.Surrogate", TestOutcome::kError, 1,
+                                               UTF16String(1, u'\xD800') + u"x", UTF16String(u"nul \0 end", 9))}));
     return {{}, {empty}, SmallRun(), {empty, SmallRun()[0], empty}, odd, {MakeRun("2026-12-23 20:05:04", many)}};
 }
 
@@ -317,8 +317,12 @@ std::string LibraryDump(const std::vector<RunResults>& runs) {
     using internal::ToUtf8;
     const char* const outcomes[] = {"passed", "failed", "error", "unknownError", "skipped"};
     auto counts = [](const internal::OutcomeCounts& c) {
-        return Json{{"tests", c.tests},   {"passed", c.passed},   {"failed", c.failed},
-                    {"errors", c.errors}, {"unknownErrors", c.unknownErrors}, {"skipped", c.skipped}};
+        return Json{{"tests", c.tests},
+                    {"passed", c.passed},
+                    {"failed", c.failed},
+                    {"errors", c.errors},
+                    {"unknownErrors", c.unknownErrors},
+                    {"skipped", c.skipped}};
     };
     Json list = Json::array();
     internal::OutcomeCounts totals;
@@ -346,9 +350,13 @@ std::string LibraryDump(const std::vector<RunResults>& runs) {
                           static_cast<long long>(run.startTime.time_of_day().total_microseconds() % 1000000));
             start = internal::TimestampText(run.startTime) + fraction;
         }
-        list.push_back(Json{{"selection", ToUtf8(run.selection)}, {"startTime", start},
-                            {"duration", static_cast<double>(us) / 1e6}, {"durationMicroseconds", us},
-                            {"terminated", run.terminated}, {"counts", counts(runCounts)}, {"tests", tests}});
+        list.push_back(Json{{"selection", ToUtf8(run.selection)},
+                            {"startTime", start},
+                            {"duration", static_cast<double>(us) / 1e6},
+                            {"durationMicroseconds", us},
+                            {"terminated", run.terminated},
+                            {"counts", counts(runCounts)},
+                            {"tests", tests}});
     }
     Json total = counts(totals);
     total["runs"] = static_cast<std::int64_t>(runs.size());
