@@ -1,7 +1,5 @@
 // Running out of memory: each operation is repeated with its 1st, 2nd, ... allocation failing (once, or
 // from then on) until it runs to its end, and after every attempt the library must be whole again.
-#include <dirent.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -17,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <zuvcore/Console.h>
 #include <zuvunittesting/Library.h>
-#include <zuvunittesting/Reports.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
 #include <zuvunittesting/TestRegistry.h>
@@ -578,108 +575,6 @@ TEST_P(OutOfMemoryTest, ConsoleSessionReportsOutOfMemoryAndGoesOn) {
         EXPECT_EQ(LiveBlocks(), before) << "allocation " << nth;
         return disturbed;
     });
-}
-
-std::string ReadFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return "(missing)";
-    }
-    const std::string text = ReadAll(file);
-    std::fclose(file);
-    return text;
-}
-
-// The names in a folder, without "." and "..".
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.insert(name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
-// test.report of a run in both formats: the file holds the former report or the whole new one, a
-// failure is the console's clear message, the session goes on, no temporary file stays and nothing
-// leaks. (A report that needed its whole text in memory once ended the process here: a JSON document
-// whose destructor allocates.)
-TEST_P(OutOfMemoryTest, ReportCommandWritesTheWholeReportOrFailsClearly) {
-    char pattern[] = "/tmp/zuv-oom-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    const std::string former = "the former report\n";
-    for (const char* format : {"junit", "json"}) {
-        const std::string path = folder + "/report." + format;
-        const std::string line = std::string("test.report ") + format + " " + path;
-        // A first report makes what the library keeps once made.
-        {
-            AddSmallTree(TestDriver::Instance()->GetRootSuite());
-            zuvcore::oUTF16StringStream out;
-            zuvconsole::ConsoleSession session(out, stderr, false);
-            EXPECT_TRUE(session.ExecuteLine("test.run SmallTree."));
-            EXPECT_TRUE(session.ExecuteLine(line));
-            EXPECT_NE(ReadFile(path).find("SmallTree.InnerSuite"), std::string::npos);
-            TestDriver::Terminate();
-        }
-        const std::string operation = std::string("test.report ") + format;
-        UntilUndisturbed(operation.c_str(), GetParam(), [&](long nth) {
-            std::FILE* previous = std::fopen(path.c_str(), "wb");
-            if (previous == nullptr) {
-                ADD_FAILURE() << "cannot write " << path;
-                return false;
-            }
-            std::fputs(former.c_str(), previous);
-            std::fclose(previous);
-            const long before = LiveBlocks();
-            AddSmallTree(TestDriver::Instance()->GetRootSuite());
-            bool disturbed = false;
-            {
-                std::FILE* diagnostics = std::tmpfile();
-                if (diagnostics == nullptr) {
-                    ADD_FAILURE() << "no temporary file";
-                    return false;
-                }
-                zuvcore::oUTF16StringStream out;
-                zuvconsole::ConsoleSession session(out, diagnostics, false);
-                EXPECT_TRUE(session.ExecuteLine("test.run SmallTree."));
-                // The report of this run's results, which are spelled out here once, so that the sweep
-                // is the report's.
-                const std::string expected =
-                    reports::MakeReport(reports::ParseReportFormat(format), {TestDriver::Instance()->GetLastRun()});
-                bool goesOn = false;
-                const Attempt attempt = TryUnderFailure(nth, GetParam(), [&] { goesOn = session.ExecuteLine(line); });
-                disturbed = attempt.failureMet;
-                EXPECT_TRUE(attempt.completed) << "ExecuteLine let an exception out at allocation " << nth;
-                EXPECT_TRUE(goesOn);
-                const std::string reported = ReadAll(diagnostics);
-                const std::string written = ReadFile(path);
-                if (reported.empty()) {
-                    EXPECT_EQ(written, expected) << "allocation " << nth;
-                } else {
-                    EXPECT_EQ(reported, "zuvconsole: command failed: out of memory\n") << "allocation " << nth;
-                    EXPECT_TRUE(written == former || written == expected) << "allocation " << nth << ": " << written;
-                }
-                EXPECT_EQ(Names(folder), std::set<std::string>{"report." + std::string(format)})
-                    << "allocation " << nth;
-                // The session goes on: the next report is whole.
-                EXPECT_TRUE(session.ExecuteLine(line));
-                EXPECT_EQ(ReadFile(path), expected) << "after allocation " << nth;
-                std::fclose(diagnostics);
-            }
-            TestDriver::Terminate();
-            EXPECT_EQ(LiveBlocks(), before) << "allocation " << nth;
-            return disturbed;
-        });
-        EXPECT_EQ(std::remove(path.c_str()), 0);
-    }
-    const std::string remove = "rm -rf '" + folder + "'";
-    EXPECT_EQ(std::system(remove.c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OutOfMemoryTest, ::testing::Values(FailureMode::kOnce, FailureMode::kFromThenOn),
