@@ -110,6 +110,7 @@ def check_file_kinds(console, module, work):
         file.write("former\n")
     os.chmod(at("kept.json"), 0o640)
     rows = device_rows + [
+        ([], {"XML_OUTPUT_FILE": "/dev/null"}, "/dev/null", "char device 1,3"),
         ([], {"XML_OUTPUT_FILE": at("xml-output")}, at("xml-output"), "link to /dev/null: char device 1,3"),
         (["--report", f"json:{at('kept.json')}"], {}, at("kept.json"), "regular 0640"),
     ]
