@@ -2,6 +2,7 @@
 #include "RunReports.h"
 
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -39,10 +40,14 @@ std::vector<std::string> RunReports::WriteAll() const {
     std::vector<std::string> errors;
     for (const ReportTarget& target : targets_) {
         try {
-            zuvunittesting::reports::WriteReportFile(target.path,
-                                                     zuvunittesting::reports::MakeReport(target.format, runs_));
+            zuvunittesting::reports::WriteReportFile(target.path, target.format, runs_);
+        } catch (const zuvunittesting::reports::ReportFileError& error) {
+            // Its text names the report already.
+            errors.emplace_back(error.what());
+        } catch (const std::bad_alloc&) {
+            errors.push_back("cannot write the report '" + target.path + "': out of memory");
         } catch (const std::exception& error) {
-            errors.push_back(std::string("cannot write the report: ") + error.what());
+            errors.push_back("cannot write the report '" + target.path + "': " + error.what());
         }
     }
     return errors;

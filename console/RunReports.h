@@ -31,8 +31,9 @@ public:
     RunReports& operator=(const RunReports&) = delete;
     ~RunReports() override;
 
-    // Writes every report of the runs so far; an error (a file that cannot be written) is returned as
-    // its message, one per failed report, and leaves the other reports written.
+    // Writes every report of the runs so far, each made as it is written; an error (a file that cannot
+    // be written, no memory) is returned as its message, one per failed report, and leaves the other
+    // reports written. Throws std::bad_alloc only when there is no memory for a message.
     std::vector<std::string> WriteAll() const;
 
 private:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
         if (const char* xmlOutput = std::getenv("XML_OUTPUT_FILE"); xmlOutput != nullptr && *xmlOutput != '\0') {
             reports.push_back(zuvconsole::ReportTarget{zuvunittesting::reports::ReportFormat::kJUnit, xmlOutput});
         }
+        // A report that cannot be written fails now, not after the whole run.
+        for (const zuvconsole::ReportTarget& report : reports) {
+            zuvunittesting::reports::CheckReportFile(report.path);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zuvconsole: %s\n", error.what());
         return zuvconsole::kExitError;
@@ -138,8 +143,13 @@ int main(int argc, char** argv) {
             ReadLines(session);
         }
         out.flush();
-        for (const std::string& error : runReports.WriteAll()) {
-            session.Report(error);
+        try {
+            for (const std::string& error : runReports.WriteAll()) {
+                session.Report(error);
+                session.Raise(zuvconsole::kExitError);
+            }
+        } catch (const std::bad_alloc&) {
+            std::fputs("zuvconsole: cannot write the reports: out of memory\n", stderr);
             session.Raise(zuvconsole::kExitError);
         }
         // As in a shell: an interactive console ends with its last command's status; commands from -c

@@ -5,6 +5,7 @@
 #include <zuvunittesting/Reports.h>
 
 #include "ReportFacts.h"
+#include "ReportText.h"
 #include "XmlText.h"
 
 namespace zuvunittesting {
@@ -97,47 +98,63 @@ void AppendTestCase(std::string& out, const UTF16String& suiteName, const TestRe
 
 }  // namespace
 
-std::string MakeJUnitReport(const std::vector<RunResults>& runs) {
-    std::string suites;
+namespace internal {
+
+void MakeJUnitReport(RunList runs, ReportText& text) {
+    // The totals head the report, so they are counted before any suite is written.
     OutcomeCounts totals;
+    for (const RunResults& run : runs) {
+        for (const TestResult& test : run.tests) {
+            totals.Add(test);
+        }
+    }
+    std::string& out = text.Out();
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
+    AppendCounts(out, totals);
+    if (totals.tests == 0) {
+        out += "/>\n";
+        text.End();
+        return;
+    }
+    out += ">\n";
     std::int64_t suiteId = 0;
-    for (std::size_t runIndex = 0; runIndex < runs.size(); ++runIndex) {
-        const RunResults& run = runs[runIndex];
+    for (std::size_t runIndex = 0; runIndex < runs.count; ++runIndex) {
+        const RunResults& run = runs.first[runIndex];
         const std::string timestamp = internal::TimestampText(run.startTime);
         for (const SuiteGroup& group : internal::GroupBySuite(run)) {
             OutcomeCounts counts;
             for (const TestResult* test : group.tests) {
                 counts.Add(*test);
             }
-            totals.Add(counts);
-            suites += "  <testsuite";
-            AppendAttribute(suites, "name", ToUtf8(group.name));
-            AppendCounts(suites, counts);
+            out += "  <testsuite";
+            AppendAttribute(out, "name", ToUtf8(group.name));
+            AppendCounts(out, counts);
             if (!timestamp.empty()) {
-                AppendAttribute(suites, "timestamp", timestamp);
+                AppendAttribute(out, "timestamp", timestamp);
             }
-            AppendAttribute(suites, "id", suiteId++);
-            suites += ">\n    <properties>\n";
-            AppendProperty(suites, "run", std::to_string(runIndex + 1));
-            AppendProperty(suites, "selection", ToUtf8(run.selection));
-            AppendProperty(suites, "terminated", run.terminated ? "true" : "false");
-            suites += "    </properties>\n";
+            AppendAttribute(out, "id", suiteId++);
+            out += ">\n    <properties>\n";
+            AppendProperty(out, "run", std::to_string(runIndex + 1));
+            AppendProperty(out, "selection", ToUtf8(run.selection));
+            AppendProperty(out, "terminated", run.terminated ? "true" : "false");
+            out += "    </properties>\n";
             for (const TestResult* test : group.tests) {
-                AppendTestCase(suites, group.name, *test);
+                AppendTestCase(out, group.name, *test);
+                text.ElementDone();
             }
-            suites += "  </testsuite>\n";
+            out += "  </testsuite>\n";
         }
     }
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
-    AppendCounts(out, totals);
-    if (suites.empty()) {
-        out += "/>\n";
-        return out;
-    }
-    out += ">\n";
-    out += suites;
     out += "</testsuites>\n";
-    return out;
+    text.End();
+}
+
+}  // namespace internal
+
+std::string MakeJUnitReport(const std::vector<RunResults>& runs) {
+    internal::ReportText text;
+    internal::MakeJUnitReport({runs.data(), runs.size()}, text);
+    return text.Take();
 }
 
 }  // namespace reports

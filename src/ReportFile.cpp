@@ -1,5 +1,9 @@
-// Writing a report file atomically: a temporary file in the same folder, synced, then renamed over it.
+// Writing a report file: a missing or regular file through a synced temporary file renamed over it, a
+// device, a FIFO or a symbolic link's target in place.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +14,8 @@
 #include <system_error>
 
 #include <zuvunittesting/Reports.h>
+
+#include "ReportText.h"
 
 namespace zuvunittesting {
 namespace reports {
@@ -61,42 +67,212 @@ std::string TemporaryName(const std::string& folderPrefix, const std::string& fi
     return folderPrefix + "." + fileName.substr(0, kNameKept) + suffix;
 }
 
-// The temporary file: open while it is written, removed unless Commit renamed it.
-class TemporaryFile {
-public:
-    TemporaryFile(const std::string& path, const std::string& folderPrefix, const std::string& fileName)
-        : target(path) {
-        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            name = TemporaryName(folderPrefix, fileName);
-            descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor >= 0 || errno != EEXIST) {
-                break;
-            }
+// What is at a report's path, and so how the report is written there.
+struct Destination {
+    // The path up to and with its last "/" (empty for a name in the working folder), and the name.
+    std::string folderPrefix;
+    std::string fileName;
+    // A device, a FIFO or a symbolic link: opened and written in place; else replaced by a temporary file.
+    bool inPlace = false;
+    // A regular file whose permission bits the new file takes.
+    bool keepMode = false;
+    mode_t mode = 0;
+    // What is written in place is (through the link) a FIFO: opening it without a reader fails at once.
+    bool fifo = false;
+    // A symbolic link whose target does not exist: writing creates the target.
+    bool dangling = false;
+};
+
+[[noreturn]] void ThrowFolder(const std::string& path) {
+    throw ReportFileError(EISDIR, path, "the path names a folder");
+}
+
+// Looks at the path without changing anything; throws for a path that no report can be written to.
+Destination Examine(const std::string& path) {
+    if (path.empty()) {
+        throw ReportFileError(ENOENT, path, "the path is empty");
+    }
+    // The system would read such a path only up to the NUL and write another file.
+    if (path.find('\0') != std::string::npos) {
+        throw ReportFileError(EINVAL, path, "the path holds a NUL byte");
+    }
+    Destination destination;
+    const std::size_t slash = path.rfind('/');
+    destination.folderPrefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    destination.fileName = path.substr(destination.folderPrefix.size());
+    if (destination.fileName.empty()) {
+        ThrowFolder(path);
+    }
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) {
+        // Missing, or its folder cannot be reached: creating the temporary file says which.
+        return destination;
+    }
+    if (S_ISREG(status.st_mode)) {
+        destination.keepMode = true;
+        destination.mode = status.st_mode & 0777;
+        return destination;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        ThrowFolder(path);
+    }
+    // Replacing a device, a FIFO or a link by a file would take it from everyone else who uses it
+    // (a root process would turn /dev/null into a file).
+    destination.inPlace = true;
+    if (S_ISLNK(status.st_mode)) {
+        if (stat(path.c_str(), &status) != 0) {
+            destination.dangling = errno == ENOENT;
+            return destination;
         }
-        if (descriptor < 0) {
-            const int error = errno;
-            throw ReportFileError(
-                error, target,
-                "creating a temporary file in '" + Shown(folderPrefix.empty() ? "." : folderPrefix) + "'");
+        if (S_ISDIR(status.st_mode)) {
+            ThrowFolder(path);
         }
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    destination.fifo = S_ISFIFO(status.st_mode);
+    return destination;
+}
 
-    ~TemporaryFile() {
+// Creates a new temporary file next to the report and sets name to its name (without allocating once
+// the file exists, so that whoever removes it has its name); throws when the folder takes none.
+int CreateTemporary(const std::string& path, const Destination& destination, std::string& name) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+        std::string candidate = TemporaryName(destination.folderPrefix, destination.fileName);
+        const int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            name.swap(candidate);
+            return descriptor;
+        }
+        error = errno;
+    }
+    throw ReportFileError(error, path,
+                          "creating a temporary file in '" +
+                              Shown(destination.folderPrefix.empty() ? "." : destination.folderPrefix) + "'");
+}
+
+// Holds SIGPIPE back on this thread while a pipe is written, so that a reader that leaves gives the
+// write EPIPE instead of ending the host; a SIGPIPE that the writes raised is taken away again.
+class PipeSignalHold {
+public:
+    PipeSignalHold() {
+        sigemptyset(&pipeSignal_);
+        sigaddset(&pipeSignal_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipeSignal_, &former_);
+    }
+    PipeSignalHold(const PipeSignalHold&) = delete;
+    PipeSignalHold& operator=(const PipeSignalHold&) = delete;
+    ~PipeSignalHold() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!pendingBefore_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            sigtimedwait(&pipeSignal_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &former_, nullptr);
+    }
+
+private:
+    sigset_t pipeSignal_;
+    sigset_t former_;
+    bool pendingBefore_ = false;
+};
+
+// An open file, closed when it goes, and a temporary file removed then unless it was renamed.
+struct OpenFile {
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
         if (descriptor >= 0) {
             close(descriptor);
         }
-        if (!committed) {
-            unlink(name.c_str());
+        if (!removedAtEnd.empty()) {
+            unlink(removedAtEnd.c_str());
         }
     }
 
-    void Write(const std::string& text) {
-        const char* data = text.data();
-        std::size_t left = text.size();
+    int descriptor = -1;
+    std::string removedAtEnd;
+};
+
+// The file a report is written to while it is written: the temporary file, removed unless Commit
+// renamed it, or the destination itself, opened in place.
+class ReportFileWriter final : public internal::ReportSink {
+public:
+    explicit ReportFileWriter(const std::string& path) : target_(path), destination_(Examine(path)) {
+        if (!destination_.inPlace) {
+            file_.descriptor = CreateTemporary(path, destination_, file_.removedAtEnd);
+            name_ = file_.removedAtEnd;
+            regular_ = true;
+            if (destination_.keepMode && fchmod(file_.descriptor, destination_.mode) != 0) {
+                Fail(errno, "setting the mode of '");
+            }
+            return;
+        }
+        name_ = path;
+        // Without O_NONBLOCK, opening a FIFO that no one reads would wait for a reader for ever.
+        file_.descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (file_.descriptor < 0) {
+            const int error = errno;
+            throw ReportFileError(
+                error, path, error == ENXIO && destination_.fifo ? "the FIFO has no reader" : "opening it in place");
+        }
+        // Blocking from here on: a reader slower than the report is waited for, not failed.
+        const int flags = fcntl(file_.descriptor, F_GETFL);
+        struct stat status;
+        if (flags < 0 || fcntl(file_.descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+            fstat(file_.descriptor, &status) != 0) {
+            Fail(errno, "opening '");
+        }
+        regular_ = S_ISREG(status.st_mode);
+        if (regular_ && ftruncate(file_.descriptor, 0) != 0) {
+            Fail(errno, "truncating '");
+        }
+    }
+    ReportFileWriter(const ReportFileWriter&) = delete;
+    ReportFileWriter& operator=(const ReportFileWriter&) = delete;
+
+    ~ReportFileWriter() override = default;
+
+    void Write(const std::string& piece) override {
+        if (regular_) {
+            WriteAll(piece);
+        } else {
+            const PipeSignalHold hold;
+            WriteAll(piece);
+        }
+    }
+
+    // Syncs and closes the file, and renames a temporary file over the target.
+    void Commit() {
+        // A device or a FIFO has nothing to sync (and fails fsync with EINVAL).
+        if (regular_ && fsync(file_.descriptor) != 0) {
+            Fail(errno, "syncing '");
+        }
+        const int closing = file_.descriptor;
+        file_.descriptor = -1;
+        if (close(closing) != 0) {
+            Fail(errno, "closing '");
+        }
+        if (destination_.inPlace) {
+            return;
+        }
+        if (rename(name_.c_str(), target_.c_str()) != 0) {
+            Fail(errno, "renaming '", "' over it");
+        }
+        file_.removedAtEnd.clear();
+        SyncFolder();
+    }
+
+private:
+    void WriteAll(const std::string& piece) {
+        const char* data = piece.data();
+        std::size_t left = piece.size();
         while (left > 0) {
-            const ssize_t written = write(descriptor, data, left);
+            const ssize_t written = write(file_.descriptor, data, left);
             if (written < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -108,66 +284,69 @@ public:
         }
     }
 
-    // Syncs and closes the file and renames it over the target.
-    void Commit() {
-        if (fsync(descriptor) != 0) {
-            Fail(errno, "syncing '");
+    // Makes the rename itself durable; a folder that cannot be synced leaves the report in place all
+    // the same, so a failure here is not reported.
+    void SyncFolder() const {
+        const std::string& prefix = destination_.folderPrefix;
+        const int folder = open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
         }
-        const int closing = descriptor;
-        descriptor = -1;
-        if (close(closing) != 0) {
-            Fail(errno, "closing '");
-        }
-        if (rename(name.c_str(), target.c_str()) != 0) {
-            Fail(errno, "renaming '", "' over it");
-        }
-        committed = true;
     }
 
-private:
     // The error number is taken before any text is built, which might change errno.
     [[noreturn]] void Fail(int error, const char* before, const char* after = "'") {
-        throw ReportFileError(error, target, before + Shown(name) + after);
+        throw ReportFileError(error, target_, before + Shown(name_) + after);
     }
 
-    std::string target;
-    std::string name;
-    int descriptor = -1;
-    bool committed = false;
+    std::string target_;
+    Destination destination_;
+    // The temporary file's name, or the target's for a file written in place.
+    std::string name_;
+    OpenFile file_;
+    bool regular_ = false;
 };
-
-// Makes the rename itself durable; a folder that cannot be synced leaves the report in place all the
-// same, so a failure here is not reported.
-void SyncFolder(const std::string& folderPrefix) {
-    const int folder = open(folderPrefix.empty() ? "." : folderPrefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-}
 
 }  // namespace
 
 void WriteReportFile(const std::string& path, const std::string& text) {
-    if (path.empty()) {
-        throw ReportFileError(ENOENT, path, "the path is empty");
+    ReportFileWriter file(path);
+    file.Write(text);
+    file.Commit();
+}
+
+void WriteReportFile(const std::string& path, ReportFormat format, const std::vector<RunResults>& runs) {
+    internal::WriteReportFile(path, format, {runs.data(), runs.size()});
+}
+
+namespace internal {
+
+void WriteReportFile(const std::string& path, ReportFormat format, RunList runs) {
+    // Before the file is opened, which truncates a file written in place.
+    ReportFormatName(format);
+    ReportFileWriter file(path);
+    ReportText text(&file);
+    MakeReport(format, runs, text);
+    file.Commit();
+}
+
+}  // namespace internal
+
+void CheckReportFile(const std::string& path) {
+    const Destination destination = Examine(path);
+    if (!destination.inPlace) {
+        OpenFile probe;
+        probe.descriptor = CreateTemporary(path, destination, probe.removedAtEnd);
+        return;
     }
-    // The system would read such a path only up to the NUL and write another file.
-    if (path.find('\0') != std::string::npos) {
-        throw ReportFileError(EINVAL, path, "the path holds a NUL byte");
+    if (access(path.c_str(), W_OK) != 0) {
+        const int error = errno;
+        if (error == ENOENT && destination.dangling) {
+            return;
+        }
+        throw ReportFileError(error, path, "checking that it may be written");
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string folderPrefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string fileName = path.substr(folderPrefix.size());
-    if (fileName.empty()) {
-        throw ReportFileError(EISDIR, path, "the path names a folder");
-    }
-    {
-        TemporaryFile file(path, folderPrefix, fileName);
-        file.Write(text);
-        file.Commit();
-    }
-    SyncFolder(folderPrefix);
 }
 
 }  // namespace reports

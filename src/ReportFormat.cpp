@@ -5,6 +5,8 @@
 
 #include <zuvunittesting/Reports.h>
 
+#include "ReportText.h"
+
 namespace zuvunittesting {
 namespace reports {
 
@@ -52,6 +54,22 @@ std::string MakeReport(ReportFormat format, const std::vector<RunResults>& runs)
     }
     throw std::invalid_argument("not a report format: " + std::to_string(static_cast<int>(format)));
 }
+
+namespace internal {
+
+void MakeReport(ReportFormat format, RunList runs, ReportText& text) {
+    switch (format) {
+        case ReportFormat::kJUnit:
+            MakeJUnitReport(runs, text);
+            return;
+        case ReportFormat::kJson:
+            MakeJsonReport(runs, text);
+            return;
+    }
+    throw std::invalid_argument("not a report format: " + std::to_string(static_cast<int>(format)));
+}
+
+}  // namespace internal
 
 }  // namespace reports
 }  // namespace zuvunittesting

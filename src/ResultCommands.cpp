@@ -14,6 +14,7 @@
 #include <zuvunittesting/Reports.h>
 #include <zuvunittesting/TestDriver.h>
 
+#include "ReportText.h"
 #include "Timing.h"
 
 namespace zuvunittesting {
@@ -196,7 +197,7 @@ void Report(const UTF16String& arguments, UTF16OutputStream& out) {
         throw std::invalid_argument("test.report: no test has run yet, so there is nothing to report");
     }
     const std::string path = zuvcore::console::ArgumentPath(file, "test.report");
-    reports::WriteReportFile(path, reports::MakeReport(parsed, {driver.GetLastRun()}));
+    reports::internal::WriteReportFile(path, parsed, {&driver.GetLastRun(), 1});
     out << Ascii("Report written: ") << file << LineEnd;
 }
 

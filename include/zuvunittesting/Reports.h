@@ -1,4 +1,4 @@
-// Reports of finished runs for continuous integration: JUnit XML and JSON text, and their atomic file.
+// Reports of finished runs for continuous integration: JUnit XML and JSON text, and their file.
 #ifndef ZUVUNITTESTING_REPORTS_H
 #define ZUVUNITTESTING_REPORTS_H
 
@@ -66,16 +66,37 @@ private:
     std::string path_;
 };
 
-// Writes text to the file at path (bytes as the operating system takes them) so that a reader sees
-// either the former file or the whole new one: the text goes to a new temporary file in the same
-// folder (".<name>.<pid>.<n>.<hex>.tmp" with at most 200 bytes of the name; permissions 0666 less the
-// umask), which is flushed to the disk (fsync) and then renamed over path, replacing a file or a
-// symbolic link there; the folder is synced afterwards where it can be. Throws ReportFileError when any
-// step fails (an empty path, one that ends in "/" or holds a NUL byte, no such folder, a file in a
-// folder's place, a path that is a folder, a full disk, ...); the file at path is then left as it was
-// and the temporary file is removed. A process that dies while writing may leave the temporary file
-// behind, never a part of a report at path.
+// Writes text to the file at path (bytes as the operating system takes them). What happens depends on
+// what is at path:
+// - nothing, or a regular file: the text goes to a new temporary file in the same folder
+//   (".<name>.<pid>.<n>.<hex>.tmp" with at most 200 bytes of the name), which is flushed to the disk
+//   (fsync) and renamed over path, so that a reader sees either the former file or the whole new one;
+//   the folder is synced afterwards where it can be. A new file gets the permissions 0666 less the
+//   umask, a replaced one keeps the permission bits (0777) of the former.
+// - a symbolic link: the link stays; its target is opened through it and written in place (a regular
+//   target is truncated first, a missing one created), as for a device.
+// - a character or block device, a FIFO (/dev/null, /dev/stdout, a named pipe): it is opened without
+//   creating or truncating and written in place. A FIFO that no process reads is an error at once
+//   rather than a wait; a reader that leaves early is an error (EPIPE), not a SIGPIPE.
+// Throws ReportFileError when any step fails (an empty path, one that ends in "/" or holds a NUL byte,
+// no such folder, a file in a folder's place, a path that is a folder, a full disk, ...); a file that
+// is replaced is then left as it was and the temporary file is removed. A process that dies while
+// writing may leave the temporary file behind, never a part of a report at a replaced path.
 ZUVUNITTESTING_API void WriteReportFile(const std::string& path, const std::string& text);
+
+// Writes the report of the runs in the format (MakeReport's text, byte for byte) to the file at path as
+// WriteReportFile(path, text) does, making it piece by piece as it is written: what the report holds
+// in memory besides the runs is about 64 KiB, however many tests they hold. Throws ReportFileError,
+// std::bad_alloc (the file at path then left as it was if it is replaced) and std::invalid_argument
+// for a value that is not a format.
+ZUVUNITTESTING_API void WriteReportFile(const std::string& path, ReportFormat format,
+                                        const std::vector<RunResults>& runs);
+
+// Checks, without writing a report, that WriteReportFile could write one at path now: the path's form,
+// that it is not a folder, and that a temporary file can be made in its folder (one is created and
+// removed again) or, for a device, a FIFO or an existing target of a symbolic link, that it may be
+// written. Throws ReportFileError with the message that WriteReportFile would give.
+ZUVUNITTESTING_API void CheckReportFile(const std::string& path);
 
 }  // namespace reports
 }  // namespace zuvunittesting
