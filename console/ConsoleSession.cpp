@@ -63,7 +63,7 @@ void ConsoleSession::OnTestEnd(const zuvunittesting::TestResult& result) {
 }
 
 void ConsoleSession::OnRunEnd(const zuvunittesting::RunEndEvent& event) {
-    if (event.testsFailed != 0 || event.terminated) {
+    if (event.testsFailed != 0 || event.terminated || event.strayFailures != 0) {
         Raise(kExitTestsFailed);
     } else if (event.testsRun == 0 && !allowEmptyRuns_) {
         Report("the run selected no test (pass --allow-empty to accept that)");

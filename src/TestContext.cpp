@@ -64,7 +64,14 @@ const SummaryTexts& GetSummaryTexts() {
 
 TestContext::TestContext() : traceOut_(nullptr), stop_(false), verbose_(false), totalDuration_(0, 0, 0, 0) {}
 
-TestContext::TestContext(const TestContext& other) = default;
+TestContext::TestContext(const TestContext& other)
+    : selectedPaths_(other.selectedPaths_),
+      traceOut_(other.traceOut_),
+      stop_(other.ShouldStop()),
+      verbose_(other.verbose_),
+      passedTests_(other.passedTests_),
+      failedTests_(other.failedTests_),
+      totalDuration_(other.totalDuration_) {}
 
 TestContext& TestContext::operator=(const TestContext& other) {
     if (this != &other) {
@@ -74,7 +81,7 @@ TestContext& TestContext::operator=(const TestContext& other) {
         std::vector<UTF16String> failedTests(other.failedTests_);
         selectedPaths_ = std::move(selectedPaths);
         traceOut_ = other.traceOut_;
-        stop_ = other.stop_;
+        stop_.store(other.ShouldStop(), std::memory_order_relaxed);
         verbose_ = other.verbose_;
         passedTests_ = std::move(passedTests);
         failedTests_ = std::move(failedTests);
@@ -106,7 +113,7 @@ bool TestContext::IncludesTest(const UTF16String& path) {
 }
 
 void TestContext::Stop() {
-    stop_ = true;
+    stop_.store(true, std::memory_order_relaxed);
 }
 
 void TestContext::SetVerbose(bool verbose) {
@@ -139,7 +146,7 @@ void TestContext::AddDuration(const boost::posix_time::time_duration& duration) 
 
 void TestContext::Reset() {
     selectedPaths_.clear();
-    stop_ = false;
+    stop_.store(false, std::memory_order_relaxed);
     verbose_ = false;
     passedTests_.clear();
     failedTests_.clear();
