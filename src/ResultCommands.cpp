@@ -13,6 +13,7 @@
 #include <zuvunittesting/Reports.h>
 #include <zuvunittesting/TestDriver.h>
 
+#include "Commands.h"
 #include "Timing.h"
 
 namespace zuvunittesting {
@@ -238,7 +239,7 @@ UTF16String NameOf(const CommandText& command) {
 void RegisterResultCommands() {
     for (std::size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i) {
         const CommandText& command = kCommands[i];
-        zuvcore::console::CommandRegistry::RegisterCommand(
+        RegisterOrReport(
             NameOf(command), zuvcore::utility::AsciiToUTF16(command.help, std::char_traits<char>::length(command.help)),
             kFactories[i]);
     }
