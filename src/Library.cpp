@@ -19,8 +19,7 @@ __attribute__((constructor)) void OnLibraryLoad() {}
 void Initialize() {
     // A name that is taken already stays its owner's; the host is told.
     commands::test::RegisterOrReport(commands::test::kRunName, commands::test::kRunHelp, &commands::test::CreateRun);
-    commands::test::RegisterOrReport(commands::test::kListName, commands::test::kListHelp,
-                                     &commands::test::CreateList);
+    commands::test::RegisterOrReport(commands::test::kListName, commands::test::kListHelp, &commands::test::CreateList);
     commands::test::RegisterResultCommands();
 }
 

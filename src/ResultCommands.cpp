@@ -239,9 +239,9 @@ UTF16String NameOf(const CommandText& command) {
 void RegisterResultCommands() {
     for (std::size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i) {
         const CommandText& command = kCommands[i];
-        RegisterOrReport(
-            NameOf(command), zuvcore::utility::AsciiToUTF16(command.help, std::char_traits<char>::length(command.help)),
-            kFactories[i]);
+        RegisterOrReport(NameOf(command),
+                         zuvcore::utility::AsciiToUTF16(command.help, std::char_traits<char>::length(command.help)),
+                         kFactories[i]);
     }
 }
 
