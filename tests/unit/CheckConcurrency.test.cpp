@@ -152,7 +152,7 @@ protected:
 
     static std::thread thread;
     static Steps steps;
-    static int line;
+    static int checkLine;
     static bool reached;
     static bool unwound;
     EndRecorder recorder;
@@ -160,7 +160,7 @@ protected:
 
 std::thread ThreadOfATest::thread;
 Steps ThreadOfATest::steps;
-int ThreadOfATest::line = 0;
+int ThreadOfATest::checkLine = 0;
 bool ThreadOfATest::reached = false;
 bool ThreadOfATest::unwound = false;
 
@@ -186,7 +186,7 @@ TEST_F(ThreadOfATest, FailingAfterTheRunEndedIsAStrayFailureThatTheNextRunCounts
         thread = std::thread([] {
             steps.Await(1);
             const Unwinds guard{&unwound};
-            line = __LINE__;
+            checkLine = __LINE__;
             ZUV_CHECK_EQUAL(1, 2) << "late";
             ZUV_REQUIRE(false);
             reached = true;
@@ -202,8 +202,8 @@ TEST_F(ThreadOfATest, FailingAfterTheRunEndedIsAStrayFailureThatTheNextRunCounts
     steps.Reach(1);
     thread.join();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), kStray + std::string("1 == 2 (1 != 2): late") +
-                                                            Where(line + 1, "operator()") + "\n" + kStray + "false" +
-                                                            Where(line + 2, "operator()") + "\n");
+                                                            Where(checkLine + 1, "operator()") + "\n" + kStray + "false" +
+                                                            Where(checkLine + 2, "operator()") + "\n");
     EXPECT_FALSE(reached);
     EXPECT_TRUE(unwound);
 
@@ -218,7 +218,7 @@ TEST_F(ThreadOfATest, FailingDuringALaterTestIsChargedToItsOwnTestNotTheLaterOne
     steps.Reset();
     Add("First", [] {
         thread = std::thread([] {
-            line = __LINE__;
+            checkLine = __LINE__;
             ZUV_CHECK(false) << "while its test runs";
             steps.Reach(1);
             steps.Await(2);
@@ -234,11 +234,11 @@ TEST_F(ThreadOfATest, FailingDuringALaterTestIsChargedToItsOwnTestNotTheLaterOne
     ::testing::internal::CaptureStderr();
     const std::string out = Execute("test.run");
     EXPECT_EQ(out, "Running tests:\r\n--------------\r\nRunning: First\r\nTest: root.First\r\n" + std::string(kTimed) +
-                       "false: while its test runs" + Where(line + 1, "First") +
+                       "false: while its test runs" + Where(checkLine + 1, "First") +
                        "\r\n\r\nRunning: Second\r\nTest: root.Second\r\n" + kTimed +
                        Summary(2, 1, "    Failed tests:\r\n        root.First\r\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              kStray + std::string("false: while a later test runs") + Where(line + 4, "First") + "\n");
+              kStray + std::string("false: while a later test runs") + Where(checkLine + 4, "First") + "\n");
     EXPECT_EQ(recorder.runEnds, std::vector<std::string>{"2 run, 1 failed, 1 stray"});
     EXPECT_EQ(recorder.checksHeard, 1);
 }
@@ -249,7 +249,7 @@ TEST_F(ThreadOfATest, AFatalCheckOnAThreadOfTheBodyFailsTheTestAndEndsOnlyThatTh
     Add("Requires", [] {
         std::thread worker([] {
             const Unwinds guard{&unwound};
-            line = __LINE__;
+            checkLine = __LINE__;
             ZUV_REQUIRE_EQUAL(1, 2) << "on a thread";
             reached = true;
         });
@@ -261,7 +261,7 @@ TEST_F(ThreadOfATest, AFatalCheckOnAThreadOfTheBodyFailsTheTestAndEndsOnlyThatTh
     const std::string out = Execute("test.run Requires");
     EXPECT_EQ(out,
               "Running tests (Requires):\r\n-------------------------\r\nRunning: Requires\r\nTest: root.Requires\r\n" +
-                  std::string(kTimed) + "1 == 2 (1 != 2): on a thread" + Where(line + 1, "Requires") + "\r\n" +
+                  std::string(kTimed) + "1 == 2 (1 != 2): on a thread" + Where(checkLine + 1, "Requires") + "\r\n" +
                   Summary(1, 1, "    Failed tests:\r\n        root.Requires\r\n"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(recorder.checksHeard, 1);
