@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestThreads.h>
 
 namespace zuvunittesting {
 namespace internal {
@@ -43,7 +44,11 @@ struct ThreadOwner {
     UTF16String displayName;
 };
 
+}  // namespace
+
 thread_local ThreadOwner owner;
+
+namespace {
 
 // Counts a reader of the running test for the length of its use of it.
 class Announced {
@@ -111,7 +116,7 @@ TestContext* RunningTest::Context() noexcept {
     return state.context.load(std::memory_order_acquire);
 }
 
-Attribution RunningTest::Attribute() {
+Attribution RunningTest::Attribute(bool binds) {
     Attribution attribution;
     // Held while the path is read, so that the test cannot end (and the next begin) meanwhile.
     const Announced announced;
@@ -127,7 +132,7 @@ Attribution RunningTest::Attribute() {
     if (generation == 0 || (path == nullptr && onRunner)) {
         return attribution;
     }
-    if (path != nullptr && owner.generation == 0) {
+    if (path != nullptr && owner.generation == 0 && binds) {
         // Its first failure: a thread that the running test's body started, as far as can be known.
         owner.displayName = DisplayNameOf(*path);
         owner.generation = generation;
@@ -172,4 +177,28 @@ std::size_t RunningTest::TakeStrayCount() noexcept {
 }
 
 }  // namespace internal
+
+TestOwner TestOwner::OfThisThread() {
+    TestOwner found;
+    const internal::Attribution attribution = internal::RunningTest::Attribute(false);
+    // A thread whose test has ended hands that test on, so that the threads it starts are strays too.
+    if (attribution.charge != internal::Charge::kOutsideRun && attribution.generation != 0) {
+        found.generation_ = attribution.generation;
+        found.displayName_ = attribution.displayName;
+    }
+    return found;
+}
+
+OwnedBy::OwnedBy(const TestOwner& owner) {
+    before_.generation_ = internal::owner.generation;
+    before_.displayName_ = std::move(internal::owner.displayName);
+    internal::owner.generation = owner.generation_;
+    internal::owner.displayName = owner.displayName_;
+}
+
+OwnedBy::~OwnedBy() {
+    internal::owner.generation = before_.generation_;
+    internal::owner.displayName = std::move(before_.displayName_);
+}
+
 }  // namespace zuvunittesting

@@ -63,8 +63,9 @@ public:
     static TestContext* Context() noexcept;
 
     // Whom a failure on the calling thread belongs to. A thread other than the runner's belongs to
-    // the test that was running when it first failed a check, for the rest of its life.
-    static Attribution Attribute();
+    // the owner it was given (OwnedBy), or else to the test that was running when it first failed a
+    // check (binds), for the rest of its life.
+    static Attribution Attribute(bool binds = true);
     // Takes the failure line over for the test of generation; false, leaving line alone, when that
     // test is not running (any more).
     static bool Add(UTF16String& line, std::uint64_t generation);

@@ -12,6 +12,7 @@
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestListener.h>
+#include <zuvunittesting/TestThreads.h>
 
 #include "LibrarySession.h"
 #include "TestRunner.h"
@@ -202,8 +203,8 @@ TEST_F(ThreadOfATest, FailingAfterTheRunEndedIsAStrayFailureThatTheNextRunCounts
     steps.Reach(1);
     thread.join();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), kStray + std::string("1 == 2 (1 != 2): late") +
-                                                            Where(checkLine + 1, "operator()") + "\n" + kStray + "false" +
-                                                            Where(checkLine + 2, "operator()") + "\n");
+                                                            Where(checkLine + 1, "operator()") + "\n" + kStray +
+                                                            "false" + Where(checkLine + 2, "operator()") + "\n");
     EXPECT_FALSE(reached);
     EXPECT_TRUE(unwound);
 
@@ -241,6 +242,30 @@ TEST_F(ThreadOfATest, FailingDuringALaterTestIsChargedToItsOwnTestNotTheLaterOne
               kStray + std::string("false: while a later test runs") + Where(checkLine + 4, "First") + "\n");
     EXPECT_EQ(recorder.runEnds, std::vector<std::string>{"2 run, 1 failed, 1 stray"});
     EXPECT_EQ(recorder.checksHeard, 1);
+}
+
+TEST_F(ThreadOfATest, AThreadGivenItsTestByTheBodyIsNotChargedToALaterTestEvenAtItsFirstFailure) {
+    steps.Reset();
+    Add("Hands", [] {
+        thread = std::thread(ForThisTest([] {
+            steps.Await(1);
+            checkLine = __LINE__;
+            ZUV_CHECK(false) << "first failure, while a later test runs";
+            steps.Reach(2);
+        }));
+    });
+    Add("Later", [] {
+        steps.Reach(1);
+        steps.Await(2);
+    });
+    ::testing::internal::CaptureStderr();
+    const std::string out = Execute("test.run");
+    EXPECT_EQ(out, "Running tests:\r\n--------------\r\nRunning: Hands\r\nTest: root.Hands\r\n" + std::string(kTimed) +
+                       "\r\nRunning: Later\r\nTest: root.Later\r\n" + kTimed + Summary(2, 0, ""));
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        kStray + std::string("false: first failure, while a later test runs") + Where(checkLine + 1, "Hands") + "\n");
+    EXPECT_EQ(recorder.runEnds, std::vector<std::string>{"2 run, 0 failed, 1 stray"});
 }
 
 TEST_F(ThreadOfATest, AFatalCheckOnAThreadOfTheBodyFailsTheTestAndEndsOnlyThatThread) {
