@@ -37,6 +37,8 @@ struct State {
 };
 
 State state;
+// Begin stores the runner's id once per test: a plain store, no lock.
+static_assert(std::atomic<std::thread::id>::is_always_lock_free, "a thread id is stored without a lock");
 
 // The test that a thread other than the runner's belongs to: the one running when it first failed.
 struct ThreadOwner {
