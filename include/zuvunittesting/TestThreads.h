@@ -48,6 +48,7 @@ private:
 
 // function, wrapped so that wherever it runs its checks belong to the test running where ForThisTest
 // was called: std::thread worker(zuvunittesting::ForThisTest([&] { ZUV_CHECK(Ready()); }));
+// Also for a task handed to a thread that serves several tests (a pool): pool.Post(ForThisTest(task)).
 template <class Function>
 auto ForThisTest(Function function) {
     return [owner = TestOwner::OfThisThread(), function = std::move(function)](auto&&... arguments) mutable {

@@ -2,6 +2,7 @@
 // that outlives its test never ends the process nor blames a later test, and listeners hear them all.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -266,6 +267,63 @@ TEST_F(ThreadOfATest, AThreadGivenItsTestByTheBodyIsNotChargedToALaterTestEvenAt
         ::testing::internal::GetCapturedStderr(),
         kStray + std::string("false: first failure, while a later test runs") + Where(checkLine + 1, "Hands") + "\n");
     EXPECT_EQ(recorder.runEnds, std::vector<std::string>{"2 run, 0 failed, 1 stray"});
+}
+
+// A worker that serves one test after the other, as a pool of the host's does: tasks run in turn.
+class Worker {
+public:
+    Worker() : thread_([this] { Serve(); }) {}
+    ~Worker() {
+        Post(nullptr);
+        thread_.join();
+    }
+    // Runs task on the worker and waits for it; null ends the worker.
+    void Post(std::function<void()> task) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        task_ = task ? std::move(task) : std::function<void()>([this] { done_ = true; });
+        posted_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !posted_; });
+    }
+
+private:
+    void Serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            changed_.wait(lock, [this] { return posted_; });
+            task_();
+            posted_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> task_;
+    bool posted_ = false;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+Worker* sharedWorker = nullptr;
+
+TEST_F(ThreadOfATest, TasksGivenTheirTestOnAWorkerThatServesSeveralTestsBelongToTheTestThatPostedThem) {
+    Worker shared;
+    sharedWorker = &shared;
+    const int lineOfA = __LINE__ + 1;
+    Add("A", [] { sharedWorker->Post(ForThisTest([] { ZUV_FAIL_CHECK("task of A"); })); });
+    Add("B", [] {
+        checkLine = __LINE__;
+        sharedWorker->Post(ForThisTest([] { ZUV_FAIL_CHECK("task of B"); }));
+    });
+    ::testing::internal::CaptureStderr();
+    const std::string out = Execute("test.run");
+    EXPECT_EQ(out, "Running tests:\r\n--------------\r\nRunning: A\r\nTest: root.A\r\n" + std::string(kTimed) +
+                       "task of A" + Where(lineOfA, "A") + "\r\n\r\nRunning: B\r\nTest: root.B\r\n" + kTimed +
+                       "task of B" + Where(checkLine + 1, "B") + "\r\n" +
+                       Summary(2, 2, "    Failed tests:\r\n        root.A\r\n        root.B\r\n"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(recorder.runEnds, std::vector<std::string>{"2 run, 2 failed, 0 stray"});
 }
 
 TEST_F(ThreadOfATest, AFatalCheckOnAThreadOfTheBodyFailsTheTestAndEndsOnlyThatThread) {
