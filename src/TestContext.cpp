@@ -62,6 +62,11 @@ const SummaryTexts& GetSummaryTexts() {
 
 }  // namespace
 
+// The stop flag became atomic without changing the context's layout.
+static_assert(sizeof(std::atomic<bool>) == sizeof(bool) && alignof(std::atomic<bool>) == alignof(bool),
+              "the stop flag keeps the size and alignment of a bool");
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set without a lock");
+
 TestContext::TestContext() : traceOut_(nullptr), stop_(false), verbose_(false), totalDuration_(0, 0, 0, 0) {}
 
 TestContext::TestContext(const TestContext& other)
