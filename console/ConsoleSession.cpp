@@ -68,7 +68,7 @@ void ConsoleSession::ReportSelectedNothing() {
 }
 
 void ConsoleSession::OnRunEnd(const zuvunittesting::RunEndEvent& event) {
-    if (event.testsFailed != 0 || event.terminated) {
+    if (event.testsFailed != 0 || event.terminated || event.strayFailures != 0) {
         Raise(kExitTestsFailed);
     } else if (event.testsRun == 0 && !allowEmptyRuns_) {
         if (sharded_) {

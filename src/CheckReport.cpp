@@ -1,5 +1,6 @@
 // The reports of failed checks: their descriptions, the composed failure line, and where it goes.
 #include <cxxabi.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <exception>
@@ -22,6 +23,11 @@ namespace zuvunittesting {
 namespace check {
 
 namespace {
+
+// Ends the calling thread as pthread_exit does: its stack unwinds, running destructors.
+[[noreturn]] void EndThisThread() {
+    ::pthread_exit(nullptr);
+}
 
 // The innermost ScopedInfo of this thread.
 thread_local ScopedInfo* innermostInfo = nullptr;
@@ -70,8 +76,10 @@ UTF16String Decode(const std::string& utf8) {
 }
 
 // "<description>[: <message>][; info: <context>]...; file: <file>; line: <line>; function: <test>",
-// where <test> is the running test's display name, or the check's function outside a run.
-UTF16String ComposeLine(const std::string& description, const Site& site, const std::string& message) {
+// where <test> is the display name of the test the failure belongs to, or the check's function when
+// no test is known.
+UTF16String ComposeLine(const std::string& description, const Site& site, const std::string& message,
+                        const UTF16String& testName) {
     std::string text = description;
     if (!message.empty()) {
         text += ": ";
@@ -90,8 +98,7 @@ UTF16String ComposeLine(const std::string& description, const Site& site, const 
     text += "; line: ";
     value::AppendSigned(text, site.line);
     text += "; function: ";
-    UTF16String testName;
-    if (internal::RunningTest::DisplayName(testName)) {
+    if (!testName.empty()) {
         UTF16String line = Decode(text);
         line += testName;
         return line;
@@ -125,21 +132,41 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 // Tells the listeners of a failed check of the running test, as it happens.
-void NotifyCheckFailed(const Site& site, const UTF16String& line, bool fatal) {
+void NotifyCheckFailed(const Site& site, const UTF16String& line, const UTF16String& testName, bool fatal) {
     if (!internal::RunEvents::Active()) {
         return;
     }
-    UTF16String name;
-    if (!internal::RunningTest::DisplayName(name)) {
-        return;
-    }
     CheckFailureEvent event;
-    event.testPath = u"root." + name;
+    event.testPath = u"root." + testName;
     event.text = line;
     event.file = site.file;
     event.line = site.line;
     event.fatal = fatal;
     internal::RunEvents::CheckFailed(event);
+}
+
+// Where a failed check's line goes, by whom it belongs to; true when it was taken (the caller throws
+// it otherwise).
+bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16String& line, bool fatal) {
+    switch (attribution.charge) {
+        case internal::Charge::kRunnerThread:
+        case internal::Charge::kOtherThread:
+            NotifyCheckFailed(site, line, attribution.displayName, fatal);
+            if (fatal && attribution.charge == internal::Charge::kRunnerThread) {
+                return false;
+            }
+            if (!internal::RunningTest::Add(line, attribution.generation)) {
+                // Its test ended meanwhile.
+                internal::RunningTest::ReportStray(line);
+            }
+            return true;
+        case internal::Charge::kStray:
+            internal::RunningTest::ReportStray(line);
+            return true;
+        case internal::Charge::kOutsideRun:
+            break;
+    }
+    return false;
 }
 
 // "std::vector<int, std::allocator<int> >" becomes "std::vector<int>": the allocator argument that
@@ -165,7 +192,9 @@ void DropDefaultAllocators(std::string& name) {
 }  // namespace
 
 UTF16String EscapedExceptionLine(const char* file, long line) {
-    return ComposeLine("exception escaped the test: " + DescribeCurrentException(), Site{file, line, ""}, "");
+    UTF16String testName;
+    internal::RunningTest::DisplayName(testName);
+    return ComposeLine("exception escaped the test: " + DescribeCurrentException(), Site{file, line, ""}, "", testName);
 }
 
 Outcome::Outcome(std::string&& description) : description_(Hold(std::move(description))) {}
@@ -195,18 +224,23 @@ std::string& Message::Buffer() {
 
 void RecordFailure(const Outcome& outcome, const Site& site, const Message& message) {
     const DropsTexts drops(outcome, message);
-    UTF16String line = ComposeLine(outcome.Description(), site, message.Text());
-    NotifyCheckFailed(site, line, false);
-    if (!internal::RunningTest::Add(line)) {
+    const internal::Attribution attribution = internal::RunningTest::Attribute();
+    UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
+    if (!Deliver(attribution, site, line, false)) {
         throw TestFailure(std::move(line));
     }
 }
 
 void EndWithFailure(const Outcome& outcome, const Site& site, const Message& message) {
     const DropsTexts drops(outcome, message);
-    UTF16String line = ComposeLine(outcome.Description(), site, message.Text());
-    NotifyCheckFailed(site, line, true);
-    throw TestFailure(std::move(line));
+    const internal::Attribution attribution = internal::RunningTest::Attribute();
+    UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
+    if (!Deliver(attribution, site, line, true)) {
+        throw TestFailure(std::move(line));
+    }
+    // A thread other than the test's: its failure is recorded, and an exception escaping its
+    // function would end the process. The thread ends here instead, its destructors run.
+    EndThisThread();
 }
 
 void Skip(const Site&, const Message& reason) {
@@ -214,7 +248,10 @@ void Skip(const Site&, const Message& reason) {
     if (context != nullptr && context->HasTraceOut()) {
         context->TraceOut() << Decode("Skipped: " + reason.Text()) << LineEnd;
     }
-    throw internal::SkipSignal{Decode(reason.Text())};
+    internal::SkipSignal signal{Decode(reason.Text())};
+    // Reported: the reason's held text is needed no longer.
+    Drop(&reason.Text());
+    throw signal;
 }
 
 Outcome FailedComparison(const char* leftText, const char* operatorText, const char* rightText,

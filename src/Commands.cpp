@@ -1,6 +1,9 @@
 // The console commands "test.list" and "test.run": each points the driver at the console's stream.
 #include "Commands.h"
 
+#include <cstdio>
+#include <string>
+
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/TestDriver.h>
 
@@ -36,6 +39,20 @@ void Run::Execute(const zuvcore::UTF16String& arguments, zuvcore::UTF16OutputStr
     TestDriver* driver = TestDriver::Instance();
     driver->Context().SetTraceOut(out);
     driver->Run(arguments);
+}
+
+void RegisterOrReport(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText,
+                      zuvcore::console::CommandFactory factory) {
+    if (zuvcore::console::CommandRegistry::RegisterCommand(name, helpText, factory)) {
+        return;
+    }
+    // The host sees standard error whatever console it runs; Initialize has no result to carry it.
+    const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(name, nullptr);
+    std::string text = "zuvunittesting: the console command \"";
+    text.append(bytes.data(), bytes.size());
+    text += "\" is taken already; the library's own is not registered\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 zuvcore::console::Command* CreateList(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText) {

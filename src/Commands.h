@@ -36,6 +36,12 @@ public:
 zuvcore::console::Command* CreateList(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText);
 zuvcore::console::Command* CreateRun(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText);
 
+// Registers a command of the library; when the name is taken already, says so on standard error
+// ("zuvunittesting: the console command "<name>" is taken already; the library's own is not
+// registered") and leaves the other command in place.
+void RegisterOrReport(const zuvcore::UTF16String& name, const zuvcore::UTF16String& helpText,
+                      zuvcore::console::CommandFactory factory);
+
 }  // namespace test
 }  // namespace commands
 }  // namespace zuvunittesting

@@ -17,10 +17,9 @@ __attribute__((constructor)) void OnLibraryLoad() {}
 }  // namespace
 
 void Initialize() {
-    using zuvcore::console::CommandRegistry;
-    // A name that is taken already is the command registry's business, not the library's.
-    CommandRegistry::RegisterCommand(commands::test::kRunName, commands::test::kRunHelp, &commands::test::CreateRun);
-    CommandRegistry::RegisterCommand(commands::test::kListName, commands::test::kListHelp, &commands::test::CreateList);
+    // A name that is taken already stays its owner's; the host is told.
+    commands::test::RegisterOrReport(commands::test::kRunName, commands::test::kRunHelp, &commands::test::CreateRun);
+    commands::test::RegisterOrReport(commands::test::kListName, commands::test::kListHelp, &commands::test::CreateList);
     commands::test::RegisterResultCommands();
 }
 

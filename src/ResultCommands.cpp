@@ -14,6 +14,7 @@
 #include <zuvunittesting/Reports.h>
 #include <zuvunittesting/TestDriver.h>
 
+#include "Commands.h"
 #include "ReportText.h"
 #include "Timing.h"
 
@@ -246,9 +247,9 @@ UTF16String NameOf(const CommandText& command) {
 void RegisterResultCommands() {
     for (std::size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i) {
         const CommandText& command = kCommands[i];
-        zuvcore::console::CommandRegistry::RegisterCommand(
-            NameOf(command), zuvcore::utility::AsciiToUTF16(command.help, std::char_traits<char>::length(command.help)),
-            kFactories[i]);
+        RegisterOrReport(NameOf(command),
+                         zuvcore::utility::AsciiToUTF16(command.help, std::char_traits<char>::length(command.help)),
+                         kFactories[i]);
     }
 }
 

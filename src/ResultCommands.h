@@ -11,7 +11,7 @@ namespace commands {
 namespace test {
 
 // Registers the commands with the console, after test.run and test.list; a name that is taken is
-// left to its owner.
+// left to its owner, and said so on standard error.
 void RegisterResultCommands();
 // Unregisters them, before the driver goes.
 void UnregisterResultCommands();

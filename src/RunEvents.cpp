@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,11 +28,23 @@ struct Listeners {
     // Guards entries against a check failing on another thread while the run's thread changes them.
     std::mutex mutex;
     std::atomic<TestContext*> running{nullptr};
+    // Callers of StopRun inside their use of running; the end of a run waits for them, so that a stop
+    // from another thread lands on that run or on none (the context is reset right after).
+    std::atomic<int> stoppers{0};
 };
 
 Listeners& TheListeners() {
     static Listeners listeners;
     return listeners;
+}
+
+// No run is running from now on, and no StopRun still holds the context of the one that ended.
+void EndRunning() noexcept {
+    Listeners& listeners = TheListeners();
+    listeners.running.store(nullptr);
+    while (listeners.stoppers.load() != 0) {
+        std::this_thread::yield();
+    }
 }
 
 void ReportListenerError(const char* event, const char* text) noexcept {
@@ -184,7 +197,7 @@ void RunEvents::SuiteEnd(const UTF16String& suitePath) {
 
 void RunEvents::RunEnd(const RunEndEvent& event) {
     Dispatch("OnRunEnd", [&event](TestListener& listener) { listener.OnRunEnd(event); });
-    TheListeners().running.store(nullptr, std::memory_order_release);
+    EndRunning();
 }
 
 void RunEvents::AbandonRun() noexcept {
@@ -192,7 +205,7 @@ void RunEvents::AbandonRun() noexcept {
     if (keeper != nullptr) {
         keeper->Abandon();
     }
-    TheListeners().running.store(nullptr, std::memory_order_release);
+    EndRunning();
 }
 
 TestContext* RunEvents::RunningContext() noexcept {
@@ -218,10 +231,14 @@ void TestListener::OnSuiteEnd(const UTF16String& /*suitePath*/) {}
 void TestListener::OnRunEnd(const RunEndEvent& /*event*/) {}
 
 void TestListener::StopRun() {
-    TestContext* context = internal::RunEvents::RunningContext();
+    internal::Listeners& listeners = internal::TheListeners();
+    // Announced before the context is read, as the end of a run clears it before it waits.
+    listeners.stoppers.fetch_add(1);
+    TestContext* context = listeners.running.load();
     if (context != nullptr) {
         context->Stop();
     }
+    listeners.stoppers.fetch_sub(1);
 }
 
 }  // namespace zuvunittesting

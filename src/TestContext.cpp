@@ -62,9 +62,21 @@ const SummaryTexts& GetSummaryTexts() {
 
 }  // namespace
 
+// The stop flag became atomic without changing the context's layout.
+static_assert(sizeof(std::atomic<bool>) == sizeof(bool) && alignof(std::atomic<bool>) == alignof(bool),
+              "the stop flag keeps the size and alignment of a bool");
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set without a lock");
+
 TestContext::TestContext() : traceOut_(nullptr), stop_(false), verbose_(false), totalDuration_(0, 0, 0, 0) {}
 
-TestContext::TestContext(const TestContext& other) = default;
+TestContext::TestContext(const TestContext& other)
+    : selectedPaths_(other.selectedPaths_),
+      traceOut_(other.traceOut_),
+      stop_(other.ShouldStop()),
+      verbose_(other.verbose_),
+      passedTests_(other.passedTests_),
+      failedTests_(other.failedTests_),
+      totalDuration_(other.totalDuration_) {}
 
 TestContext& TestContext::operator=(const TestContext& other) {
     if (this != &other) {
@@ -74,7 +86,7 @@ TestContext& TestContext::operator=(const TestContext& other) {
         std::vector<UTF16String> failedTests(other.failedTests_);
         selectedPaths_ = std::move(selectedPaths);
         traceOut_ = other.traceOut_;
-        stop_ = other.stop_;
+        stop_.store(other.ShouldStop(), std::memory_order_relaxed);
         verbose_ = other.verbose_;
         passedTests_ = std::move(passedTests);
         failedTests_ = std::move(failedTests);
@@ -106,7 +118,7 @@ bool TestContext::IncludesTest(const UTF16String& path) {
 }
 
 void TestContext::Stop() {
-    stop_ = true;
+    stop_.store(true, std::memory_order_relaxed);
 }
 
 void TestContext::SetVerbose(bool verbose) {
@@ -139,7 +151,7 @@ void TestContext::AddDuration(const boost::posix_time::time_duration& duration) 
 
 void TestContext::Reset() {
     selectedPaths_.clear();
-    stop_ = false;
+    stop_.store(false, std::memory_order_relaxed);
     verbose_ = false;
     passedTests_.clear();
     failedTests_.clear();

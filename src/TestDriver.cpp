@@ -15,6 +15,7 @@
 
 #include "LastRun.h"
 #include "RunEvents.h"
+#include "RunningTest.h"
 #include "TestLister.h"
 #include "TestRegistry.h"
 #include "TestRunner.h"
@@ -241,6 +242,7 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         end.testsFailed = context.GetFailedTests().size();
         end.totalDuration = context.GetTotalDuration();
         end.terminated = context.ShouldStop();
+        end.strayFailures = internal::RunningTest::TakeStrayCount();
         internal::RunEvents::RunEnd(end);
         if (gRunObserver != nullptr) {
             gRunObserver(context, gRunObserverData);

@@ -2,6 +2,17 @@
 // ends the test at once. Every check takes a streamed message: ZUV_CHECK_EQUAL(x, 3) << "row " << i;
 // Light: the macros and what they expand to need no standard header beyond <type_traits> and
 // <utility>. A fatal check throws a zuvunittesting::TestFailure (TestFailure.h, or Check.h).
+//
+// Threads. On the thread that runs the tests (and on any thread before a test has ever run) the
+// checks behave as said. On another thread a failure belongs to the test that the thread belongs to:
+// the one given to it by ForThisTest (TestThreads.h), or else the one that was running when the
+// thread first failed a check. While that test runs, the failure is collected for it; once it has
+// ended (a thread that outlived its test), the failure is a stray: "zuvunittesting: stray failure
+// from a thread whose test is not running: <line>" on standard error, counted in the next run's
+// RunEndEvent::strayFailures. Nothing is thrown on such a thread, so its function never lets an
+// exception out: a fatal check there records its failure as a non-fatal one would and then ends the
+// thread, as pthread_exit does (the thread's destructors run; a catch (...) on its way must rethrow;
+// under std::async the future then holds a broken promise).
 #ifndef ZUVUNITTESTING_CHECKMACROS_H
 #define ZUVUNITTESTING_CHECKMACROS_H
 

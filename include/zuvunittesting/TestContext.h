@@ -2,6 +2,7 @@
 #ifndef ZUVUNITTESTING_TESTCONTEXT_H
 #define ZUVUNITTESTING_TESTCONTEXT_H
 
+#include <atomic>
 #include <set>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace zuvunittesting {
 using zuvcore::UTF16String;
 
 // The context of one listing or run. It never owns its trace stream. Copies share the trace stream
-// and copy everything else. Not thread-safe: one thread uses a context at a time.
+// and copy everything else. Not thread-safe, but for the stop flag: one thread uses a context at a
+// time, while Stop and ShouldStop may be called from any thread (a host's watchdog).
 class ZUVUNITTESTING_API TestContext {
 public:
     // Nothing selected, both flags false, no results, zero total, no trace stream.
@@ -35,7 +37,7 @@ public:
 
     // Sets the stop flag, which stays set until Reset.
     void Stop();
-    bool ShouldStop() const { return stop_; }
+    bool ShouldStop() const { return stop_.load(std::memory_order_relaxed); }
     void SetVerbose(bool verbose);
     bool IsVerbose() const { return verbose_; }
 
@@ -68,7 +70,8 @@ private:
 
     std::set<UTF16String> selectedPaths_;
     zuvcore::UTF16OutputStream* traceOut_;
-    bool stop_;
+    // Atomic, as large as a bool: set from any thread, read by the run's.
+    std::atomic<bool> stop_;
     bool verbose_;
     std::vector<UTF16String> passedTests_;
     std::vector<UTF16String> failedTests_;

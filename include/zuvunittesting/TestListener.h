@@ -55,6 +55,10 @@ struct RunEndEvent {
     boost::posix_time::time_duration totalDuration;
     // Whether the run stopped before its end.
     bool terminated = false;
+    // Failed checks from threads whose test was not running (a thread that outlived its test), since
+    // the run before ended; each was written to standard error as a stray failure. A host counts
+    // them as failures of this run.
+    std::size_t strayFailures = 0;
 };
 
 // Receives the events of every run while it is added to the driver (TestDriver::AddListener). Each
@@ -96,6 +100,8 @@ public:
 protected:
     // Asks the current run to stop after the test that is running, as a body's TestContext::Stop
     // does: the run ends with "Test sequence terminated!" and its summary. Does nothing outside a run.
+    // Safe from any thread (a host's watchdog): a call that meets the end of a run stops that run or
+    // nothing, never the next one.
     static void StopRun();
 };
 

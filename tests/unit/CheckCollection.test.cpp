@@ -10,6 +10,7 @@
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestFailure.h>
 
+#include "FailingAllocator.h"
 #include "HelperSuites.h"
 #include "TestRunner.h"
 #include "TestSupport.h"
@@ -130,6 +131,30 @@ TEST_F(CollectionRun, ASkippedTestPassesAndTellsWhy) {
                   "\r\n");
     EXPECT_EQ(context.GetPassedTests().size(), 1u);
     EXPECT_EQ(context.GetFailedTests().size(), 1u);
+}
+
+// A run of one skipping test from a tree of its own, leaving nothing behind but what the thread keeps.
+void RunOneSkippingTest() {
+    TestSuite root("root");
+    root.AddTest(new HandCase("Skips", [] { ZUV_SKIP("the reason, long enough to need a block of its own") << 7; }));
+    zuvtest::RecordingStream stream;
+    TestContext context;
+    context.SetTraceOut(stream);
+    context.Specify(UTF16String());
+    context.SetVerbose(true);
+    TestRunner runner(context);
+    root.Accept(runner);
+    ASSERT_EQ(context.GetPassedTests().size(), 1u);
+}
+
+TEST(SkipMemory, ManySkippedRunsOnOneThreadHoldNoMoreMemoryThanOne) {
+    // The first run makes whatever a thread keeps for good (its buffers of held texts).
+    RunOneSkippingTest();
+    const long before = zuvtest::allocation::LiveBlocks();
+    for (int run = 0; run < 500; ++run) {
+        RunOneSkippingTest();
+    }
+    EXPECT_EQ(zuvtest::allocation::LiveBlocks(), before);
 }
 
 TEST_F(CollectionRun, ContextOfScopesIsAppendedToEveryFailureInside) {

@@ -204,7 +204,10 @@ TEST_F(CommandsTest, AfterTerminateAndInitializeTheListingIsEmptyUntilTestsAreIn
         EXPECT_EQ(Execute("test.list", out), withTests);
     }
     zuvunittesting::Terminate();
+    ::testing::internal::CaptureStderr();
     zuvunittesting::Initialize();
+    // Every name was free again: nothing to report.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     {
         zuvcore::oUTF16StringStream out;
         EXPECT_EQ(Execute("test.list", out), withoutTests);
@@ -246,14 +249,18 @@ zuvcore::console::Command* MakeForeign(const UTF16String& name, const UTF16Strin
 
 class TakenNameTest : public CommandsTest, public ::testing::WithParamInterface<bool> {};
 
-// Initialize does not stop at a name that is taken: the other command is still registered, and
-// Terminate removes both names whoever registered them.
+// Initialize does not stop at a name that is taken: it says so on standard error, the other command
+// is still registered, and Terminate removes both names whoever registered them.
 TEST_P(TakenNameTest, InitializeRegistersTheOtherCommandAndTerminateRemovesBoth) {
     const bool runTaken = GetParam();
     const char* const taken = runTaken ? "test.run" : "test.list";
     zuvunittesting::Terminate();
     ASSERT_TRUE(zuvcore::console::CommandRegistry::RegisterCommand(U(taken), U("foreign help"), &MakeForeign));
+    ::testing::internal::CaptureStderr();
     zuvunittesting::Initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("zuvunittesting: the console command \"") + taken +
+                  "\" is taken already; the library's own is not registered\n");
 
     zuvcore::oUTF16StringStream foreignOut;
     EXPECT_EQ(Execute(taken, foreignOut), "foreign");

@@ -1,13 +1,20 @@
-// Tests of TestDriver under threads: threads that ask for the driver at once share one driver.
+// Tests of TestDriver under threads: threads that ask for the driver at once share one driver; a
+// watchdog on another thread stops a run.
 #include "zuvunittesting/TestDriver.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 namespace zuvunittesting {
 namespace {
@@ -80,6 +87,100 @@ TEST_P(TestDriverConcurrencyTest, ThreadsTerminatingTogetherLeaveNoDriverAndNoDe
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TestDriverConcurrencyTest, ::testing::Values(std::size_t{2}, std::size_t{8}));
+
+// A host's watchdog: a listener only for the right to stop runs, from a thread of its own.
+class Watchdog : public TestListener {
+public:
+    static void Stop() { StopRun(); }
+};
+
+// How the watchdog stops the run.
+enum class StopBy { kListener, kContext };
+
+// Set by the first test once it runs, and by the watchdog's thread once it has stopped the run.
+std::promise<void>* gRunning = nullptr;
+std::promise<void>* gStopped = nullptr;
+
+void WaitsForTheWatchdog() {
+    gRunning->set_value();
+    if (gStopped->get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the watchdog never stopped the run";
+    }
+}
+
+void Passes() {}
+
+class WatchdogTest : public ::testing::TestWithParam<StopBy> {
+protected:
+    void SetUp() override {
+        TestDriver* driver = TestDriver::Instance();
+        driver->Context().SetTraceOut(stream);
+        driver->GetRootSuite().AddTest(new TestFunction(zuvtest::U("First"), &WaitsForTheWatchdog));
+        driver->GetRootSuite().AddTest(new TestFunction(zuvtest::U("Second"), &Passes));
+    }
+    void TearDown() override { TestDriver::Terminate(); }
+
+    zuvtest::RecordingStream stream;
+};
+
+TEST_P(WatchdogTest, AStopFromAnotherThreadEndsTheRunAfterTheRunningTest) {
+    std::promise<void> running;
+    std::promise<void> stopped;
+    gRunning = &running;
+    gStopped = &stopped;
+    std::thread watchdog([&running, &stopped] {
+        // Only once the run is under way: its first test is waiting.
+        running.get_future().wait();
+        if (GetParam() == StopBy::kListener) {
+            Watchdog::Stop();
+        } else {
+            TestDriver::Instance()->Context().Stop();
+        }
+        stopped.set_value();
+    });
+    TestDriver::Instance()->Run(UTF16String());
+    watchdog.join();
+    EXPECT_EQ(zuvtest::MaskTimings(zuvtest::Utf8(stream.view())),
+              "Running tests:\r\n--------------\r\nRunning: First\r\nTest: root.First\r\n"
+              "Elapsed Time: <duration> clock ticks.   (<ms> ms)\r\n\r\nTest sequence terminated!\r\n\r\n"
+              "Total Test Time: <duration> clock ticks.   (<ms> ms)\r\n\r\nTest Summary:\r\n"
+              "    1 test(s) were run.\r\n    0 test(s) failed.\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WatchdogTest, ::testing::Values(StopBy::kListener, StopBy::kContext),
+                         [](const ::testing::TestParamInfo<StopBy>& param) {
+                             return param.param == StopBy::kListener ? "StopRun" : "ContextStop";
+                         });
+
+// A watchdog that keeps stopping while runs begin and end: each stop lands on a run or on none, and
+// once it is quiet the next run runs whole.
+TEST(WatchdogRaces, StopsThatMeetTheEndOfARunNeverStopTheNextOne) {
+    TestDriver* driver = TestDriver::Instance();
+    zuvtest::RecordingStream stream;
+    driver->Context().SetTraceOut(stream);
+    driver->GetRootSuite().AddTest(new TestFunction(zuvtest::U("A"), &Passes));
+    driver->GetRootSuite().AddTest(new TestFunction(zuvtest::U("B"), &Passes));
+    std::atomic<bool> quiet{false};
+    std::thread watchdog([&quiet] {
+        while (!quiet.load()) {
+            Watchdog::Stop();
+        }
+    });
+    for (int run = 0; run < 200; ++run) {
+        driver->Run(UTF16String());
+    }
+    quiet.store(true);
+    watchdog.join();
+    stream.str(u"");
+    driver->Run(UTF16String());
+    EXPECT_EQ(zuvtest::MaskTimings(zuvtest::Utf8(stream.view())),
+              "Running tests:\r\n--------------\r\nRunning: A\r\nTest: root.A\r\n"
+              "Elapsed Time: <duration> clock ticks.   (<ms> ms)\r\n\r\nRunning: B\r\nTest: root.B\r\n"
+              "Elapsed Time: <duration> clock ticks.   (<ms> ms)\r\n\r\n\r\n"
+              "Total Test Time: <duration> clock ticks.   (<ms> ms)\r\n\r\nTest Summary:\r\n"
+              "    2 test(s) were run.\r\n    0 test(s) failed.\r\n");
+    TestDriver::Terminate();
+}
 
 }  // namespace
 }  // namespace zuvunittesting

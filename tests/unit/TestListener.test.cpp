@@ -60,13 +60,17 @@ public:
     void OnCheckFailed(const CheckFailureEvent& event) override {
         events.push_back(std::string("check failed in ") + Utf8(event.testPath) + (event.fatal ? " (fatal)" : ""));
     }
+    void OnTestSkipped(const UTF16String& testPath, const UTF16String& reason) override {
+        events.push_back("test skipped " + Utf8(testPath) + ": " + Utf8(reason));
+    }
     void OnTestEnd(const TestResult& result) override {
         events.push_back("test end " + Utf8(result.path) + " " + OutcomeName(result.outcome));
     }
     void OnSuiteEnd(const UTF16String& suitePath) override { events.push_back("suite end " + Utf8(suitePath)); }
     void OnRunEnd(const RunEndEvent& event) override {
         events.push_back("run end " + std::to_string(event.testsRun) + " run " + std::to_string(event.testsFailed) +
-                         " failed" + (event.terminated ? " terminated" : ""));
+                         " failed" + (event.terminated ? " terminated" : "") +
+                         (event.strayFailures != 0 ? " " + std::to_string(event.strayFailures) + " stray" : ""));
     }
 };
 
@@ -122,6 +126,30 @@ TEST_F(TestListenerTest, HearsTheEventsOfARunInOrderWithSuitesStartedOnlyForSele
         "suite end root.Other",
         "suite end root",
         "run end 3 run 2 failed",
+    };
+    EXPECT_EQ(recorder.events, expected);
+}
+
+void SkipsOffline() {
+    ZUV_SKIP("offline: ") << 3 << " hosts unreachable";
+}
+
+TEST_F(TestListenerTest, HearsASkippedTestWithItsPathAndReasonBeforeItsEnd) {
+    auto* skips = new TestSuite("Skips");
+    Root().AddTest(skips);
+    skips->AddTest(new TestFunction(U("Offline"), &SkipsOffline));
+    TestDriver::AddListener(&recorder);
+    Execute("test.run Skips");
+    const std::vector<std::string> expected = {
+        "run start Skips selects 1",
+        "suite start root",
+        "suite start root.Skips",
+        "test start root.Skips.Offline",
+        "test skipped root.Skips.Offline: offline: 3 hosts unreachable",
+        "test end root.Skips.Offline skipped",
+        "suite end root.Skips",
+        "suite end root",
+        "run end 1 run 0 failed",
     };
     EXPECT_EQ(recorder.events, expected);
 }
