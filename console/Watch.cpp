@@ -83,38 +83,67 @@ bool WatchModules(ModuleLoader& loader, const std::function<bool()>& round) {
     ::sigaction(SIGINT, &action, &former);
     gStopWatching = 0;
 
+    // Modules whose file was not a complete module yet at the last try: tried again every half second,
+    // for a writer that never closes the file the way the watch would hear.
+    std::set<std::string> pending;
     bool going = true;
     while (going && gStopWatching == 0) {
         pollfd ready{descriptor, POLLIN, 0};
-        if (::poll(&ready, 1, -1) <= 0) {
+        const int events = ::poll(&ready, 1, pending.empty() ? -1 : 500);
+        if (events < 0) {
             continue;  // a signal; the loop's condition decides
         }
         std::set<std::string> changed;
-        ReadChanges(descriptor, folders, changed);
-        // A linker's writes and renames come in a burst: the round waits until the folder is quiet.
-        while (::poll(&ready, 1, 250) > 0 && gStopWatching == 0) {
+        if (events > 0) {
             ReadChanges(descriptor, folders, changed);
+            // A linker's writes and renames come in a burst: the round waits until the folder is quiet.
+            while (::poll(&ready, 1, 250) > 0 && gStopWatching == 0) {
+                ReadChanges(descriptor, folders, changed);
+            }
         }
-        bool any = false;
+        bool loaded = false;
+        std::string notLoaded;
         for (const std::string& path : watched) {
             const WatchedFile file = Split(path);
-            if (changed.count(file.folder + "/" + file.name) == 0) {
+            const bool isChanged = changed.count(file.folder + "/" + file.name) != 0;
+            if (!isChanged && pending.count(path) == 0) {
                 continue;
             }
-            any = true;
             // Standard error may share the console's file: the last round's output stands before.
             PushGatheredOutput();
-            std::fprintf(stderr, "zuvconsole: %s changed: reloading it and running the commands again\n", path.c_str());
-            std::fflush(stderr);
+            if (isChanged) {
+                std::fprintf(stderr, "zuvconsole: %s changed: reloading it and running the commands again\n",
+                             path.c_str());
+                std::fflush(stderr);
+            }
             std::string error;
             const long index = loader.Find(path);
-            const bool loaded = index >= 0 ? ReloadModule(loader, static_cast<std::size_t>(index), error)
-                                           : LoadModule(loader, path, error);
-            if (!loaded) {
+            const LoadOutcome outcome = index >= 0 ? ReloadModule(loader, static_cast<std::size_t>(index), error)
+                                                   : LoadModule(loader, path, error);
+            if (outcome == LoadOutcome::kLoaded) {
+                loaded = true;
+                pending.erase(path);
+                continue;
+            }
+            // A retry that finds the file still incomplete has nothing new to say.
+            if (outcome != LoadOutcome::kIncomplete || isChanged) {
                 std::fprintf(stderr, "zuvconsole: %s\n", error.c_str());
             }
+            if (outcome == LoadOutcome::kIncomplete) {
+                pending.insert(path);
+            } else {
+                pending.erase(path);
+            }
+            if (outcome != LoadOutcome::kDuplicate && (outcome != LoadOutcome::kIncomplete || isChanged)) {
+                notLoaded += (notLoaded.empty() ? "" : ", ") + path;
+            }
         }
-        if (any && gStopWatching == 0) {
+        if (!notLoaded.empty()) {
+            // The old code's results would pass for the new code's.
+            std::fprintf(stderr, "zuvconsole: the commands do not run: the new code of %s is not loaded\n",
+                         notLoaded.c_str());
+            std::fflush(stderr);
+        } else if (loaded && gStopWatching == 0) {
             // Its own handler is set during runs; between them Ctrl-C ends the watch.
             ::sigaction(SIGINT, &action, nullptr);
             going = round();
