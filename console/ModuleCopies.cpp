@@ -3,11 +3,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -68,34 +70,82 @@ std::string TemporaryBase() {
     return candidates.front();
 }
 
+void RemoveFolder(const std::string& folder) {
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                ::unlink((folder + "/" + entry->d_name).c_str());
+            }
+        }
+        ::closedir(listing);
+    }
+    ::rmdir(folder.c_str());
+}
+
+// The folder of this process, for exit() from a test body, which skips main's destructors; a plain
+// array, since the handler runs while static objects are being destroyed.
+char gFolderAtExit[PATH_MAX] = "";
+pid_t gOwnerAtExit = 0;
+
+void RemoveAtExit() {
+    if (gFolderAtExit[0] != '\0' && ::getpid() == gOwnerAtExit) {
+        RemoveFolder(gFolderAtExit);
+    }
+}
+
+// Folders of consoles that ended without removing theirs (killed, or ended by a signal): their
+// names carry the process id, and a folder of ours whose process is gone is removed.
+void RemoveStale(const std::string& base) {
+    DIR* listing = ::opendir(base.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    static const char kPrefix[] = "zuvconsole-";
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, kPrefix, sizeof kPrefix - 1) != 0) {
+            continue;
+        }
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name + sizeof kPrefix - 1, &end, 10);
+        struct stat folder {};
+        const std::string path = base + "/" + entry->d_name;
+        if (pid > 0 && end != nullptr && *end == '-' && ::lstat(path.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+            folder.st_uid == ::geteuid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            RemoveFolder(path);
+        }
+    }
+    ::closedir(listing);
+}
+
 }  // namespace
 
 ModuleCopies::~ModuleCopies() {
     if (folder_.empty() || ::getpid() != owner_) {
         return;
     }
-    if (DIR* listing = ::opendir(folder_.c_str())) {
-        while (const dirent* entry = ::readdir(listing)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-                ::unlink((folder_ + "/" + entry->d_name).c_str());
-            }
-        }
-        ::closedir(listing);
-    }
-    ::rmdir(folder_.c_str());
+    RemoveFolder(folder_);
+    gFolderAtExit[0] = '\0';
 }
 
 bool ModuleCopies::MakeFolder(std::string& error) {
     if (!folder_.empty()) {
         return true;
     }
-    std::string name = TemporaryBase() + "/zuvconsole-XXXXXX";
+    const std::string base = TemporaryBase();
+    RemoveStale(base);
+    std::string name = base + "/zuvconsole-" + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
         error = "cannot make a private folder for the module copies (" + name + "): " + std::strerror(errno);
         return false;
     }
     folder_ = name;
     owner_ = ::getpid();
+    if (name.size() < sizeof gFolderAtExit) {
+        static const bool registered = std::atexit(&RemoveAtExit) == 0;
+        static_cast<void>(registered);
+        std::memcpy(gFolderAtExit, name.c_str(), name.size() + 1);
+        gOwnerAtExit = owner_;
+    }
     return true;
 }
 

@@ -87,11 +87,11 @@ bool ModuleLoader::Close(Module& module, std::string& error) {
     module.handle = still;
     std::string why;
     if (!unique.writable.empty()) {
-        why = " (it defines the GNU unique symbol " + Demangled(unique.writable) + "; build it with -fno-gnu-unique)";
+        why = " (it defines the GNU unique symbol '" + Demangled(unique.writable) + "'; build it with -fno-gnu-unique)";
     } else if (unique.any) {
         why = " (it defines GNU unique symbols and has no symbol table; build it with -fno-gnu-unique)";
     }
-    error = "module \"" + module.path + "\" stays in memory after unloading" + why +
+    error = "module \"" + module.path + "\" cannot be unloaded: the C library keeps it in memory" + why +
             ", so it stays loaded with its old code and tests";
     return false;
 }
