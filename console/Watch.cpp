@@ -83,58 +83,40 @@ bool WatchModules(ModuleLoader& loader, const std::function<bool()>& round) {
     ::sigaction(SIGINT, &action, &former);
     gStopWatching = 0;
 
-    // Modules whose file was not a complete module yet at the last try: tried again every half second,
-    // for a writer that never closes the file the way the watch would hear.
-    std::set<std::string> pending;
     bool going = true;
     while (going && gStopWatching == 0) {
         pollfd ready{descriptor, POLLIN, 0};
-        const int events = ::poll(&ready, 1, pending.empty() ? -1 : 500);
-        if (events < 0) {
+        if (::poll(&ready, 1, -1) <= 0) {
             continue;  // a signal; the loop's condition decides
         }
         std::set<std::string> changed;
-        if (events > 0) {
+        ReadChanges(descriptor, folders, changed);
+        // A linker's writes and renames come in a burst: the round waits until the folder is quiet.
+        while (::poll(&ready, 1, 250) > 0 && gStopWatching == 0) {
             ReadChanges(descriptor, folders, changed);
-            // A linker's writes and renames come in a burst: the round waits until the folder is quiet.
-            while (::poll(&ready, 1, 250) > 0 && gStopWatching == 0) {
-                ReadChanges(descriptor, folders, changed);
-            }
         }
         bool loaded = false;
         std::string notLoaded;
         for (const std::string& path : watched) {
             const WatchedFile file = Split(path);
-            const bool isChanged = changed.count(file.folder + "/" + file.name) != 0;
-            if (!isChanged && pending.count(path) == 0) {
+            if (changed.count(file.folder + "/" + file.name) == 0) {
                 continue;
             }
             // Standard error may share the console's file: the last round's output stands before.
             PushGatheredOutput();
-            if (isChanged) {
-                std::fprintf(stderr, "zuvconsole: %s changed: reloading it and running the commands again\n",
-                             path.c_str());
-                std::fflush(stderr);
-            }
+            std::fprintf(stderr, "zuvconsole: %s changed: reloading it and running the commands again\n", path.c_str());
+            std::fflush(stderr);
             std::string error;
             const long index = loader.Find(path);
             const LoadOutcome outcome = index >= 0 ? ReloadModule(loader, static_cast<std::size_t>(index), error)
                                                    : LoadModule(loader, path, error);
             if (outcome == LoadOutcome::kLoaded) {
                 loaded = true;
-                pending.erase(path);
                 continue;
             }
-            // A retry that finds the file still incomplete has nothing new to say.
-            if (outcome != LoadOutcome::kIncomplete || isChanged) {
+            if (outcome != LoadOutcome::kDuplicate) {
+                // A file that is not complete yet is tried again when it next changes (its writer's close).
                 std::fprintf(stderr, "zuvconsole: %s\n", error.c_str());
-            }
-            if (outcome == LoadOutcome::kIncomplete) {
-                pending.insert(path);
-            } else {
-                pending.erase(path);
-            }
-            if (outcome != LoadOutcome::kDuplicate && (outcome != LoadOutcome::kIncomplete || isChanged)) {
                 notLoaded += (notLoaded.empty() ? "" : ", ") + path;
             }
         }
