@@ -109,8 +109,9 @@ void RemoveStale(const std::string& base) {
         const long pid = std::strtol(entry->d_name + sizeof kPrefix - 1, &end, 10);
         struct stat folder {};
         const std::string path = base + "/" + entry->d_name;
-        if (pid > 0 && end != nullptr && *end == '-' && ::lstat(path.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
-            folder.st_uid == ::geteuid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        if (pid > 0 && end != nullptr && *end == '-' && ::lstat(path.c_str(), &folder) == 0 &&
+            S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+            errno == ESRCH) {
             RemoveFolder(path);
         }
     }
@@ -166,7 +167,8 @@ CopyOutcome ModuleCopies::Copy(const std::string& path, ModuleCopy& copy, std::s
         return CopyOutcome::kFailed;
     }
     const std::size_t slash = path.find_last_of('/');
-    copy.file = folder_ + "/" + std::to_string(++count_) + "-" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    copy.file =
+        folder_ + "/" + std::to_string(++count_) + "-" + path.substr(slash == std::string::npos ? 0 : slash + 1);
     const int target = ::open(copy.file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
     if (target < 0) {
         error = "cannot copy it to \"" + copy.file + "\": " + std::strerror(errno);

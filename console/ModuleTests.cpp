@@ -145,8 +145,8 @@ std::vector<std::string> ModuleTests::Loaded(const std::string& path, const std:
         }
         PathWalk walk(&common);
         zuvunittesting::TestDriver::Instance()->GetRootSuite().Accept(walk);
-        std::string warning = "test " + walk.first + " is defined by module \"" + other + "\" and by module \"" +
-                              path + "\"";
+        std::string warning =
+            "test " + walk.first + " is defined by module \"" + other + "\" and by module \"" + path + "\"";
         if (common.size() > 1) {
             warning += " (and " + std::to_string(common.size() - 1) + " more test paths that both define)";
         }
