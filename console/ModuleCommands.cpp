@@ -146,7 +146,6 @@ void Load(const UTF16String& arguments, UTF16OutputStream& out) {
 void Unload(const UTF16String& arguments, UTF16OutputStream& out) {
     const std::size_t index = FindModule("module.unload", PathOf(arguments));
     const std::string path = gLoader->Paths()[index];
-    gTests.LearnUnknown(gLoader->Paths());
     std::string error;
     Rebuild([&] {
         if (!gLoader->Unload(index, error)) {

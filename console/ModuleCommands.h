@@ -15,7 +15,8 @@ namespace zuvconsole {
 // code goes and installs the registered tests afresh afterwards, so that no node or factory of an
 // unloaded module is ever used and the other modules' tests stay as they were. Errors (a file that
 // cannot be loaded, an unknown module) raise std::runtime_error with a message for the user, and the
-// console goes on with the modules that are loaded.
+// console goes on with the modules that are loaded. Warnings (a module without tests, a file loaded
+// again, a test path that two modules define) go to standard error and change no status.
 class ModuleCommands {
 public:
     explicit ModuleCommands(ModuleLoader& loader);

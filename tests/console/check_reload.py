@@ -4,7 +4,8 @@ see the new result, with another module's tests untouched; a rebuild that no lon
 error and the console goes on with the rest. A module with GNU unique symbols (g++'s inline
 variables, kept in memory by the C library) reloads with its new code when they are constants, and
 one whose unique objects could be in use stays loaded with its old code and tests, saying so. A
-module file cut short at any length is "not a complete module yet", never a crash.
+module file cut short at any length is "not a complete module yet", never a crash. Each load runs
+from a private copy of the file, removed at unload, at the end and after a killed console.
 
 usage: check_reload.py CONSOLE OTHER_MODULE WORK_DIR CXX INCLUDE_DIRS LIBRARIES [FLAGS]
 """
@@ -58,10 +59,10 @@ def build(cxx, includes, libraries, flags, work, version, name="liblive.so"):
 
 
 class Console:
-    def __init__(self, command):
+    def __init__(self, command, env=None):
         # Unbuffered, so that select sees every byte not read yet.
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, bufsize=0)
+                                        stderr=subprocess.PIPE, bufsize=0, env=env)
 
     def run(self, line, until, seconds=60):
         self.process.stdin.write((line + "\n").encode())
@@ -182,12 +183,53 @@ def cut_files(console, work, cxx, includes, libraries, flags):
     return len(commands) - 2
 
 
+def private_copies(console, work, cxx, includes, libraries, flags):
+    """The private copies in the temporary folder: one per load, gone at unload and when the console
+    ends; the folder of a console that was killed goes with the next console."""
+    folder = os.path.join(work, "copies")
+    tmp = os.path.join(folder, "tmp")
+    os.makedirs(tmp, exist_ok=True)
+    module = build(cxx, includes, libraries, flags, folder, "passing")
+    env = dict(os.environ, TMPDIR=tmp)
+
+    def copies():
+        return {name: sorted(os.listdir(os.path.join(tmp, name))) for name in os.listdir(tmp)}
+
+    session = Console([console, module], env)
+    pid = session.process.pid
+    session.run("module.list", "liblive.so\r\n\r\n")
+    seen = [copies()]
+    session.run("module.reload", "liblive.so\r\n")
+    seen.append(copies())
+    session.run("module.unload liblive.so", "liblive.so\r\n")
+    seen.append(copies())
+    session.process.communicate(b"exit\n", timeout=60)
+    seen.append(copies())
+    names = list(seen[0])
+    if len(names) != 1 or not re.fullmatch(f"zuvconsole-{pid}-[A-Za-z0-9]{{6}}", names[0]):
+        raise AssertionError(f"not one private folder named after the console: {seen}")
+    expected = [{names[0]: ["1-liblive.so"]}, {names[0]: ["2-liblive.so"]}, {names[0]: []}, {}]
+    if seen != expected:
+        raise AssertionError(f"the private copies were\n{seen}\nnot\n{expected}")
+
+    killed = Console([console, module], env)
+    killed.run("module.list", "liblive.so\r\n\r\n")
+    killed.process.kill()
+    killed.process.communicate(timeout=60)
+    left = copies()
+    subprocess.run([console, "-c", "module.list", module], env=env, stdout=subprocess.DEVNULL, check=True, timeout=60)
+    if len(left) != 1 or copies() != {}:
+        raise AssertionError(f"a killed console's copies {left} are not removed by the next console: {copies()}")
+
+
 def main():
     console, other, work, cxx, includes, libraries = sys.argv[1:7]
     flags = sys.argv[7].split() if len(sys.argv) > 7 else []
     includes, libraries = includes.split(";"), libraries.split(";")
     developer_loop(console, other, work, cxx, includes, libraries, flags)
     print("a rebuilt module reloaded with its new result; a broken rebuild reported, the console going on")
+    private_copies(console, work, cxx, includes, libraries, flags)
+    print("a private copy per load, removed at unload, at the end and after a console was killed")
     cuts = cut_files(console, work, cxx, includes, libraries, flags)
     print(f"{cuts} module files cut short: each not a complete module yet, the console going on")
     probe = subprocess.run([cxx, "-fgnu-unique", "-x", "c++", "-fsyntax-only", "-"], input=b"", capture_output=True)
