@@ -247,6 +247,8 @@ bool LoadModules(ModuleLoader& loader, const std::vector<std::string>& paths, st
             continue;
         }
         if (outcome != LoadOutcome::kLoaded) {
+            // The modules loaded so far are unloaded when the console ends: their nodes go first.
+            zuvunittesting::TestDriver::Instance()->ClearTree();
             return false;
         }
         walking = walking && zuvunittesting::TestDriver::Instance()->GetRootSuite().GetChildren().empty();
