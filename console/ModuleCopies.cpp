@@ -30,8 +30,26 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 // Copies everything from one descriptor to the other; the number of bytes, or -1 with errno set.
 long long CopyAll(int from, int to) {
-    std::vector<char> buffer(1 << 20);
     long long total = 0;
+    // In the kernel where it can (no copy through this process's memory), else by reading.
+    for (;;) {
+        const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+        if (moved > 0) {
+            total += moved;
+            continue;
+        }
+        if (moved == 0) {
+            return total;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (total != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)) {
+            return -1;
+        }
+        break;
+    }
+    std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) {
