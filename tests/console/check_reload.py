@@ -24,6 +24,7 @@ VERSIONS = {
     "passing": "ZUV_TEST(Live, Value) { ZUV_CHECK_EQUAL(1 + 1, 2); }\n",
     "changed": "ZUV_TEST(Live, Value) { ZUV_CHECK_EQUAL(1 + 1, 3); }\nZUV_TEST(Live, Added) {}\n",
     "broken": "int NotDefinedAnywhere();\nZUV_TEST(Live, Value) { NotDefinedAnywhere(); }\n",
+    "exits": "#include <cstdlib>\nZUV_TEST(Live, Exits) { std::exit(3); }\n",
     "constant_passing": CONSTANT + "ZUV_TEST(Live, Value) { ZUV_CHECK(Constant() != nullptr); }\n",
     "constant_changed": CONSTANT + "ZUV_TEST(Live, Value) { ZUV_CHECK(Constant() == nullptr); }\nZUV_TEST(Live, Added) {}\n",
     "object_passing": OBJECT + "ZUV_TEST(Live, Value) { ZUV_CHECK_EQUAL(Object(), \"x\"); }\n",
@@ -221,6 +222,12 @@ def private_copies(console, work, cxx, includes, libraries, flags):
     if len(left) != 1 or copies() != {}:
         raise AssertionError(f"a killed console's copies {left} are not removed by the next console: {copies()}")
 
+    # exit() in a test body ends the console without its destructors.
+    exits = build(cxx, includes, libraries, flags, folder, "exits", "libexits.so")
+    done = subprocess.run([console, "-c", "test.run Live.", exits], env=env, stdout=subprocess.DEVNULL, timeout=60)
+    if copies() != {}:
+        raise AssertionError(f"exit() in a body (status {done.returncode}) leaves the copies {copies()}")
+
 
 def main():
     console, other, work, cxx, includes, libraries = sys.argv[1:7]
@@ -229,7 +236,7 @@ def main():
     developer_loop(console, other, work, cxx, includes, libraries, flags)
     print("a rebuilt module reloaded with its new result; a broken rebuild reported, the console going on")
     private_copies(console, work, cxx, includes, libraries, flags)
-    print("a private copy per load, removed at unload, at the end and after a console was killed")
+    print("a private copy per load, removed at unload, at the end, at exit() and after a console was killed")
     cuts = cut_files(console, work, cxx, includes, libraries, flags)
     print(f"{cuts} module files cut short: each not a complete module yet, the console going on")
     probe = subprocess.run([cxx, "-fgnu-unique", "-x", "c++", "-fsyntax-only", "-"], input=b"", capture_output=True)
