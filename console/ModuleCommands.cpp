@@ -76,9 +76,16 @@ std::size_t FindModule(const char* command, const std::string& name) {
     return static_cast<std::size_t>(index);
 }
 
+void LearnUnknown(const ModuleLoader& loader) noexcept {
+    try {
+        gTests.LearnUnknown(loader.Paths());
+    } catch (...) {  // NOLINT(bugprone-empty-catch): only a warning would need what is not learnt.
+    }
+}
+
 // Loads path between two installations; the warnings about its tests go out after it.
 LoadOutcome LoadAndWarn(ModuleLoader& loader, const std::string& path, std::string& error, UTF16OutputStream* out) {
-    gTests.LearnUnknown(loader.Paths());
+    LearnUnknown(loader);
     LoadOutcome outcome = LoadOutcome::kFailed;
     Rebuild([&] { outcome = loader.Load(path, error); });
     if (outcome == LoadOutcome::kDuplicate) {
@@ -87,7 +94,14 @@ LoadOutcome LoadAndWarn(ModuleLoader& loader, const std::string& path, std::stri
         if (out != nullptr) {
             WriteLine(*out, "Loaded " + path);
         }
-        for (const std::string& warning : gTests.Loaded(path, loader.Paths())) {
+        std::vector<std::string> warnings;
+        try {
+            warnings = gTests.Loaded(path, loader.Paths());
+        } catch (...) {
+            // Out of memory for the walk: the module is loaded all the same, only its warnings go.
+            gTests.Forget(path);
+        }
+        for (const std::string& warning : warnings) {
             Warn(out, warning);
         }
     }
@@ -99,7 +113,7 @@ LoadOutcome LoadAndWarn(ModuleLoader& loader, const std::string& path, std::stri
 // first of indexes.
 std::vector<std::string> ReloadAll(ModuleLoader& loader, const std::vector<std::size_t>& indexes,
                                    std::vector<std::string>& reloaded, LoadOutcome& first) {
-    gTests.LearnUnknown(loader.Paths());
+    LearnUnknown(loader);
     const std::vector<std::string> paths = loader.Paths();
     std::vector<std::string> errors;
     Rebuild([&] {
@@ -114,7 +128,14 @@ std::vector<std::string> ReloadAll(ModuleLoader& loader, const std::vector<std::
             }
         }
     });
-    gTests.Reloaded(reloaded, loader.Paths());
+    try {
+        gTests.Reloaded(reloaded, loader.Paths());
+    } catch (...) {
+        // Out of memory for the walk: the modules are reloaded all the same, their paths unknown.
+        for (const std::string& path : reloaded) {
+            gTests.Forget(path);
+        }
+    }
     return errors;
 }
 
