@@ -4,11 +4,14 @@ replaced makes a round that shows the new result, headed by a line on standard e
 renamed into place (as linkers do), a copy over the old file (cp), one write with a pause in it, a
 write in two parts with the file closed in between, and a file emptied (: > mod.so). A file that is
 not a complete module yet is said to be so, no round runs on the old code, and the next change loads
-it; the console never dies of it. Ctrl-C ends the watch. Both outputs are compared whole.
+it; the console never dies of it. A rebuild of a module that the C library keeps in memory (a GNU
+unique object) is said not to load, and no round runs the old code as if it were the new. Ctrl-C
+ends the watch. Both outputs are compared whole.
 
 usage: check_watch.py CONSOLE WORK_DIR CXX INCLUDE_DIRS LIBRARIES [FLAGS]
 """
 import os
+import re
 import select
 import shutil
 import signal
@@ -28,11 +31,15 @@ class Watch:
 
     def wait_for(self, out, err, seconds=30):
         """Reads both outputs until they are exactly out (timings masked) and err."""
+        self.read_until(lambda: check_reload.mask(self.out.decode("utf-8", "replace")) == out and
+                        self.err.decode() == err, seconds, f"the outputs are not\n{out!r}\n{err!r}")
+
+    def read_until(self, done, seconds, what):
         deadline = time.time() + seconds
-        while check_reload.mask(self.out.decode("utf-8", "replace")) != out or self.err.decode() != err:
+        while not done():
             left = deadline - time.time()
             if left <= 0:
-                raise AssertionError(f"within {seconds} s the outputs are not\n{out!r}\n{err!r}\nbut\n"
+                raise AssertionError(f"within {seconds} s {what}\nbut\n"
                                      f"{check_reload.mask(self.out.decode('utf-8', 'replace'))!r}\n{self.err!r}")
             streams = [self.process.stdout, self.process.stderr]
             for stream in select.select(streams, [], [], min(left, 0.1))[0]:
@@ -126,6 +133,43 @@ def main():
     if watch.process.returncode != 1:
         raise AssertionError(f"status {watch.process.returncode} after Ctrl-C ended the watch, not 1 (failed rounds)")
     print("renamed, copied over, written with a pause, in two parts and emptied: each round ran the new code")
+    probe = subprocess.run([cxx, "-fgnu-unique", "-x", "c++", "-fsyntax-only", "-"], input=b"", capture_output=True)
+    if probe.returncode == 0:
+        stays_in_memory(console, work, cxx, includes, libraries, flags)
+        print("a rebuild whose old module stays in memory: no round on the old code, saying so")
+
+
+def stays_in_memory(console, work, cxx, includes, libraries, flags):
+    """A module whose GNU unique object keeps it in memory: its rebuild cannot be loaded, and the
+    watch says so instead of running the old code again as if it were the new."""
+    folder = os.path.join(work, "watch-unique")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    flags = flags + ["-fgnu-unique"]
+    module = check_reload.build(cxx, includes, libraries, flags, folder, "object_passing")
+    passing = check_reload.reference(console, module, "test.run Live.")
+    watch = Watch([console, "--watch", "-c", "test.run Live.", module])
+    try:
+        watch.wait_for(passing, "")
+        staging = os.path.join(work, "staging-unique")
+        os.makedirs(staging, exist_ok=True)
+        os.rename(check_reload.build(cxx, includes, libraries, flags, staging, "object_changed"), module)
+        # Read until the line that ends the round's messages, then compare the whole.
+        watch.read_until(lambda: watch.err.endswith(b"is not loaded\n"), 30, "no line on the round not run")
+    finally:
+        watch.process.send_signal(signal.SIGINT)
+        rest_out, rest_err = watch.process.communicate(timeout=30)
+    watch.out += rest_out
+    watch.err += rest_err
+    symbol = "(guard variable for )?" + re.escape("Object[abi:cxx11]()::text")
+    expected_err = re.escape(f"zuvconsole: {module} changed: reloading it and running the commands again\n"
+                             f'zuvconsole: module "{module}" cannot be unloaded: the C library keeps it in memory (it '
+                             "defines the GNU unique symbol '") + symbol + re.escape(
+        "'; build it with -fno-gnu-unique), so it stays loaded with its old code and tests\n"
+        f"zuvconsole: the commands do not run: the new code of {module} is not loaded\n")
+    if (check_reload.mask(watch.out.decode()) != passing or not re.fullmatch(expected_err, watch.err.decode())
+            or watch.process.returncode != 0):
+        raise AssertionError(f"status {watch.process.returncode}:\n{watch.out!r}\n{watch.err!r}")
 
 
 if __name__ == "__main__":
