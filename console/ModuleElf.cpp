@@ -153,4 +153,45 @@ bool FindSymbolValue(const std::string& file, const char* name, std::uint64_t& v
     return found;
 }
 
+Dependencies ReadDependencies(const std::string& file) {
+    Dependencies dependencies;
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return dependencies;
+    }
+    Elf64_Ehdr header{};
+    std::vector<Elf64_Shdr> sections;
+    if (ReadAt(descriptor, 0, &header, sizeof header) && IsNativeElf64(header) &&
+        header.e_shentsize == sizeof(Elf64_Shdr) && ReadSections(descriptor, header, sections)) {
+        for (const Elf64_Shdr& table : sections) {
+            if (table.sh_type != SHT_DYNAMIC || table.sh_link >= sections.size()) {
+                continue;
+            }
+            std::vector<Elf64_Dyn> entries(table.sh_size / sizeof(Elf64_Dyn));
+            const Elf64_Shdr& strings = sections[table.sh_link];
+            std::vector<char> names(strings.sh_size + 1, '\0');
+            if (!ReadAt(descriptor, table.sh_offset, entries.data(), entries.size() * sizeof(Elf64_Dyn)) ||
+                !ReadAt(descriptor, strings.sh_offset, names.data(), strings.sh_size)) {
+                break;
+            }
+            std::string rpath;
+            std::string runpath;
+            for (const Elf64_Dyn& entry : entries) {
+                const char* text = entry.d_un.d_val < strings.sh_size ? names.data() + entry.d_un.d_val : "";
+                if (entry.d_tag == DT_NEEDED) {
+                    dependencies.needed.emplace_back(text);
+                } else if (entry.d_tag == DT_RUNPATH) {
+                    runpath = text;
+                } else if (entry.d_tag == DT_RPATH) {
+                    rpath = text;
+                }
+            }
+            dependencies.searchPath = runpath.empty() ? rpath : runpath;
+            break;
+        }
+    }
+    ::close(descriptor);
+    return dependencies;
+}
+
 }  // namespace zuvconsole

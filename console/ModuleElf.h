@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zuvconsole {
 
@@ -29,6 +30,14 @@ ElfState CheckElf(int descriptor, std::uint64_t size, UniqueSymbols& unique);
 // The value of the symbol name in the file's full symbol table (its offset from the load address
 // for a shared library); false when the file has no such symbol or no symbol table (stripped).
 bool FindSymbolValue(const std::string& file, const char* name, std::uint64_t& value);
+
+// The libraries the file needs (DT_NEEDED) and its search path (DT_RUNPATH, else DT_RPATH), as
+// written; empty when the file has no dynamic section.
+struct Dependencies {
+    std::vector<std::string> needed;
+    std::string searchPath;
+};
+Dependencies ReadDependencies(const std::string& file);
 
 }  // namespace zuvconsole
 

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -45,21 +46,73 @@ std::string Demangled(const std::string& symbol) {
     return status == 0 && text != nullptr ? std::string(text.get()) : symbol;
 }
 
+// The folder of path as the loader would take it for $ORIGIN: absolute, the file's own link kept.
+std::string OriginOf(const std::string& path) {
+    std::string absolute = path;
+    if (path.empty() || path[0] != '/') {
+        char here[PATH_MAX];
+        absolute = (::getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".")) + "/" + path;
+    }
+    return absolute.substr(0, absolute.find_last_of('/'));
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
 }  // namespace
 
 ModuleLoader::~ModuleLoader() {
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
         dlclose(it->handle);
+        CloseBeside(*it);
         copies_.Remove(it->copy);
     }
 }
 
+void ModuleLoader::OpenBeside(Module& module) {
+    const Dependencies dependencies = ReadDependencies(module.copy.file);
+    if (dependencies.searchPath.find("ORIGIN") == std::string::npos) {
+        return;
+    }
+    const std::string origin = OriginOf(module.path);
+    for (const std::string& needed : dependencies.needed) {
+        std::string folders = dependencies.searchPath;
+        ReplaceAll(folders, "${ORIGIN}", origin);
+        ReplaceAll(folders, "$ORIGIN", origin);
+        for (std::size_t begin = 0; begin <= folders.size() && needed.find('/') == std::string::npos;) {
+            std::size_t end = folders.find(':', begin);
+            end = end == std::string::npos ? folders.size() : end;
+            const std::string candidate = folders.substr(begin, end - begin) + "/" + needed;
+            if (::access(candidate.c_str(), R_OK) == 0) {
+                // Where it cannot be opened, the copy's own search says why.
+                if (void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                    module.beside.push_back(handle);
+                }
+                break;
+            }
+            begin = end + 1;
+        }
+    }
+}
+
+void ModuleLoader::CloseBeside(Module& module) {
+    for (auto it = module.beside.rbegin(); it != module.beside.rend(); ++it) {
+        dlclose(*it);
+    }
+    module.beside.clear();
+}
+
 bool ModuleLoader::Open(Module& module, std::string& error) {
+    OpenBeside(module);
     module.handle = dlopen(module.copy.file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module.handle == nullptr) {
         const char* reason = dlerror();
         error = "cannot load module \"" + module.path +
                 "\": " + InUsersWords(reason != nullptr ? reason : "unknown reason", module.copy.file, module.path);
+        CloseBeside(module);
         return false;
     }
     link_map* map = nullptr;
@@ -73,6 +126,7 @@ bool ModuleLoader::Close(Module& module, std::string& error) {
     // static destructors, which take its registrations back, have not run then.
     void* still = dlopen(module.copy.file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (still == nullptr) {
+        CloseBeside(module);
         return true;
     }
     std::uint64_t dsoHandle = 0;
@@ -82,6 +136,8 @@ bool ModuleLoader::Close(Module& module, std::string& error) {
         // everything else of the module is finished as an unloading would (the C++ ABI's call for it).
         dlclose(still);
         abi::__cxa_finalize(reinterpret_cast<void*>(module.base + dsoHandle));
+        // The module stays mapped, and what it still runs at exit may call them: they stay too.
+        module.beside.clear();
         return true;
     }
     module.handle = still;
@@ -97,7 +153,7 @@ bool ModuleLoader::Close(Module& module, std::string& error) {
 }
 
 LoadOutcome ModuleLoader::Load(const std::string& path, std::string& error) {
-    Module module{path, Canonical(path), ModuleCopy(), nullptr, 0};
+    Module module{path, Canonical(path), ModuleCopy(), nullptr, 0, {}};
     struct stat file {};
     const bool exists = ::stat(path.c_str(), &file) == 0;
     for (const Module& loaded : modules_) {

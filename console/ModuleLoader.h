@@ -56,11 +56,16 @@ private:
         ModuleCopy copy;
         void* handle;
         std::uintptr_t base;  // the load address, for the module's DSO handle
+        // Libraries found through $ORIGIN in the module's search path, opened from the original's
+        // folder before the copy (whose $ORIGIN is the private folder); closed after it.
+        std::vector<void*> beside;
     };
     // Opens a copy; false and error set when it cannot be opened.
     bool Open(Module& module, std::string& error);
     // Closes the module's handle; false and error set when the module stays in memory and loaded.
     bool Close(Module& module, std::string& error);
+    static void OpenBeside(Module& module);
+    static void CloseBeside(Module& module);
 
     ModuleCopies copies_;
     std::vector<Module> modules_;

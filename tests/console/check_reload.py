@@ -5,7 +5,8 @@ error and the console goes on with the rest. A module with GNU unique symbols (g
 variables, kept in memory by the C library) reloads with its new code when they are constants, and
 one whose unique objects could be in use stays loaded with its old code and tests, saying so. A
 module file cut short at any length is "not a complete module yet", never a crash. Each load runs
-from a private copy of the file, removed at unload, at the end and after a killed console.
+from a private copy of the file, removed at unload, at the end and after a killed console, and a
+module that finds a library beside it through $ORIGIN still finds it.
 
 usage: check_reload.py CONSOLE OTHER_MODULE WORK_DIR CXX INCLUDE_DIRS LIBRARIES [FLAGS]
 """
@@ -24,6 +25,7 @@ VERSIONS = {
     "passing": "ZUV_TEST(Live, Value) { ZUV_CHECK_EQUAL(1 + 1, 2); }\n",
     "changed": "ZUV_TEST(Live, Value) { ZUV_CHECK_EQUAL(1 + 1, 3); }\nZUV_TEST(Live, Added) {}\n",
     "broken": "int NotDefinedAnywhere();\nZUV_TEST(Live, Value) { NotDefinedAnywhere(); }\n",
+    "beside": "int Helper();\nZUV_TEST(Live, Helped) { ZUV_CHECK_EQUAL(Helper(), 42); }\n",
     "exits": "#include <cstdlib>\nZUV_TEST(Live, Exits) { std::exit(3); }\n",
     "constant_passing": CONSTANT + "ZUV_TEST(Live, Value) { ZUV_CHECK(Constant() != nullptr); }\n",
     "constant_changed": CONSTANT + "ZUV_TEST(Live, Value) { ZUV_CHECK(Constant() == nullptr); }\nZUV_TEST(Live, Added) {}\n",
@@ -229,14 +231,36 @@ def private_copies(console, work, cxx, includes, libraries, flags):
         raise AssertionError(f"exit() in a body (status {done.returncode}) leaves the copies {copies()}")
 
 
+def origin_dependency(console, work, cxx, includes, libraries, flags):
+    """A module that finds a library beside it through $ORIGIN loads and reloads from its copy."""
+    folder = os.path.join(work, "origin")
+    os.makedirs(folder, exist_ok=True)
+    helper = os.path.join(folder, "libhelper.so")
+    source = os.path.join(folder, "helper.cpp")
+    with open(source, "w") as file:
+        file.write("int Helper() { return 42; }\n")
+    subprocess.run([cxx, "-fPIC", "-shared", *flags, source, "-o", helper, "-Wl,-soname,libhelper.so"], check=True)
+    module = build(cxx, includes, libraries + [helper, "-Wl,-rpath,$ORIGIN"], flags, folder, "beside")
+    done = subprocess.run([console, "-c", "test.run", "-c", "module.reload", "-c", "test.run", module],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, cwd="/")
+    once = reference(console, module, "test.run")
+    expected = once + f"Reloaded {module}\r\n" + once
+    if done.returncode != 0 or done.stderr != b"" or mask(done.stdout.decode()) != expected:
+        raise AssertionError(f"the module with a library beside it (status {done.returncode}):\n{done.stderr!r}\n"
+                             f"{done.stdout!r}")
+
+
 def main():
     console, other, work, cxx, includes, libraries = sys.argv[1:7]
     flags = sys.argv[7].split() if len(sys.argv) > 7 else []
     includes, libraries = includes.split(";"), libraries.split(";")
+    console, work = os.path.abspath(console), os.path.abspath(work)
     developer_loop(console, other, work, cxx, includes, libraries, flags)
     print("a rebuilt module reloaded with its new result; a broken rebuild reported, the console going on")
     private_copies(console, work, cxx, includes, libraries, flags)
     print("a private copy per load, removed at unload, at the end, at exit() and after a console was killed")
+    origin_dependency(console, work, cxx, includes, libraries, flags)
+    print("a module that needs a library beside it ($ORIGIN) loads and reloads from its copy")
     cuts = cut_files(console, work, cxx, includes, libraries, flags)
     print(f"{cuts} module files cut short: each not a complete module yet, the console going on")
     probe = subprocess.run([cxx, "-fgnu-unique", "-x", "c++", "-fsyntax-only", "-"], input=b"", capture_output=True)
