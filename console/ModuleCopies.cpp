@@ -216,8 +216,6 @@ CopyOutcome ModuleCopies::Copy(const std::string& path, ModuleCopy& copy, std::s
         ::unlink(copy.file.c_str());
         return outcome;
     }
-    copy.device = before.st_dev;
-    copy.inode = before.st_ino;
     return outcome;
 }
 

@@ -15,8 +15,6 @@ namespace zuvconsole {
 struct ModuleCopy {
     std::string file;  // the copy's path, a fresh name for every copy
     UniqueSymbols unique;
-    dev_t device = 0;  // the original's identity when it was copied
-    ino_t inode = 0;
 };
 
 enum class CopyOutcome {

@@ -157,8 +157,11 @@ LoadOutcome ModuleLoader::Load(const std::string& path, std::string& error) {
     struct stat file {};
     const bool exists = ::stat(path.c_str(), &file) == 0;
     for (const Module& loaded : modules_) {
-        if (loaded.canonical == module.canonical ||
-            (exists && loaded.copy.device == file.st_dev && loaded.copy.inode == file.st_ino)) {
+        // The same file now, by name or by a hard link: an inode number of a file replaced since may
+        // have gone to another file.
+        struct stat theirs {};
+        if (loaded.canonical == module.canonical || (exists && ::stat(loaded.path.c_str(), &theirs) == 0 &&
+                                                     theirs.st_dev == file.st_dev && theirs.st_ino == file.st_ino)) {
             error = "\"" + path + "\" is the file of module \"" + loaded.path +
                     "\", loaded already: not loaded twice (module.reload loads its new code)";
             return LoadOutcome::kDuplicate;
