@@ -45,5 +45,14 @@ foreach(kind LIBDIR INCLUDEDIR)
         set(ZUVUNITTESTING_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
     endif()
 endforeach()
+# Modules built with g++ get GNU unique symbols for inline variables and the statics of inline
+# functions, which keep them in memory after unloading: reloading would give the old code.
+# -fno-gnu-unique goes into the flags when the compiler the package is built with understands it.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-fno-gnu-unique ZUVUNITTESTING_HAVE_NO_GNU_UNIQUE)
+set(ZUVUNITTESTING_PC_CFLAGS "")
+if(ZUVUNITTESTING_HAVE_NO_GNU_UNIQUE)
+    set(ZUVUNITTESTING_PC_CFLAGS " -fno-gnu-unique")
+endif()
 configure_file("${PROJECT_SOURCE_DIR}/cmake/zuvunittesting.pc.in" "${PROJECT_BINARY_DIR}/zuvunittesting.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/zuvunittesting.pc" DESTINATION ${ZUVUNITTESTING_PC_DIR})

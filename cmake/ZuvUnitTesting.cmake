@@ -1,7 +1,8 @@
 # CMake functions for test modules: build one, and add CTest tests for its cases.
 #
 #   zuvunittesting_add_module(<target> <source>...)
-#       Builds a test module (a shared library loaded by zuvconsole) from the sources.
+#       Builds a test module (a shared library loaded by zuvconsole) from the sources; with g++, with
+#       -fno-gnu-unique, so that the module unloads and module.reload and --watch load its new code.
 #   zuvunittesting_discover_tests(<target> [MODE CASES|SUITES] [TEST_PREFIX <prefix>] [TEST_SUFFIX <suffix>]
 #                                 [PROPERTIES <name> <value>...] [LABELS <label>...] [EXTRA_ARGS <arg>...])
 #       After each build, lists the module's tests and adds CTest tests that select them exactly, by
@@ -22,6 +23,10 @@ function(zuvunittesting_add_module target)
     add_library(${target} MODULE ${ARGN})
     target_link_libraries(${target} PRIVATE zuvunittesting::zuvunittesting)
     set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # g++ marks inline variables (std::nullopt, std::piecewise_construct) and the statics of inline
+    # functions as GNU unique symbols, and the C library never unloads a module that defines one.
+    # Clang has no such symbols and no such flag.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
 function(zuvunittesting_discover_tests target)

@@ -95,26 +95,37 @@ bool WatchModules(ModuleLoader& loader, const std::function<bool()>& round) {
         while (::poll(&ready, 1, 250) > 0 && gStopWatching == 0) {
             ReadChanges(descriptor, folders, changed);
         }
-        bool any = false;
+        bool loaded = false;
+        std::string notLoaded;
         for (const std::string& path : watched) {
             const WatchedFile file = Split(path);
             if (changed.count(file.folder + "/" + file.name) == 0) {
                 continue;
             }
-            any = true;
             // Standard error may share the console's file: the last round's output stands before.
             PushGatheredOutput();
             std::fprintf(stderr, "zuvconsole: %s changed: reloading it and running the commands again\n", path.c_str());
             std::fflush(stderr);
             std::string error;
             const long index = loader.Find(path);
-            const bool loaded = index >= 0 ? ReloadModule(loader, static_cast<std::size_t>(index), error)
-                                           : LoadModule(loader, path, error);
-            if (!loaded) {
+            const LoadOutcome outcome = index >= 0 ? ReloadModule(loader, static_cast<std::size_t>(index), error)
+                                                   : LoadModule(loader, path, error);
+            if (outcome == LoadOutcome::kLoaded) {
+                loaded = true;
+                continue;
+            }
+            if (outcome != LoadOutcome::kDuplicate) {
+                // A file that is not complete yet is tried again when it next changes (its writer's close).
                 std::fprintf(stderr, "zuvconsole: %s\n", error.c_str());
+                notLoaded += (notLoaded.empty() ? "" : ", ") + path;
             }
         }
-        if (any && gStopWatching == 0) {
+        if (!notLoaded.empty()) {
+            // The old code's results would pass for the new code's.
+            std::fprintf(stderr, "zuvconsole: the commands do not run: the new code of %s is not loaded\n",
+                         notLoaded.c_str());
+            std::fflush(stderr);
+        } else if (loaded && gStopWatching == 0) {
             // Its own handler is set during runs; between them Ctrl-C ends the watch.
             ::sigaction(SIGINT, &action, nullptr);
             going = round();

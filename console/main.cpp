@@ -74,12 +74,9 @@ int main(int argc, char** argv) {
     // Made before the modules are loaded, so that the stream hears of each test before their listeners.
     zuvconsole::GatheringStream out(STDOUT_FILENO, zuvconsole::ChooseWriteRule(STDOUT_FILENO, options.lineWrites));
     zuvconsole::ModuleLoader modules;
-    for (const std::string& module : options.modules) {
-        std::string error;
-        if (!modules.Load(module, error)) {
-            std::fprintf(stderr, "zuvconsole: %s\n", error.c_str());
-            return zuvconsole::kExitError;
-        }
+    if (std::string error; !zuvconsole::LoadModules(modules, options.modules, error)) {
+        std::fprintf(stderr, "zuvconsole: %s\n", error.c_str());
+        return zuvconsole::kExitError;
     }
 
     zuvconsole::Shard shard;

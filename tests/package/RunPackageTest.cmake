@@ -220,3 +220,33 @@ endwhile()
 if(examples EQUAL 0)
     message(FATAL_ERROR "README.md has no module example (a ```cpp block that includes <zuvunittesting/...>)")
 endif()
+
+# Modules unload, so that module.reload and --watch load new code: neither zuvunittesting_add_module
+# nor the pkg-config flags leave a GNU unique symbol in a module that g++ would give some, as the
+# same source built with -fgnu-unique shows (where the compiler has that flag).
+find_program(READELF readelf REQUIRED)
+function(unique_symbols module result)
+    execute_process(COMMAND "${READELF}" --dyn-syms -W "${module}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "readelf cannot read ${module}")
+    endif()
+    string(REGEX MATCHALL "UNIQUE[^\n]*" unique "${symbols}")
+    set(${result} "${unique}" PARENT_SCOPE)
+endfunction()
+set(unique_source "${SOURCE_DIR}/consumer/UniqueTests.cpp")
+build_module("the module with inline variables" "${unique_source}" "${pkgconfig_build}/libunique_tests.so")
+foreach(module "${consumer_build}/libunique_tests.so" "${pkgconfig_build}/libunique_tests.so")
+    unique_symbols("${module}" unique)
+    if(NOT unique STREQUAL "")
+        message(FATAL_ERROR "${module} has GNU unique symbols, so it would never unload:\n${unique}")
+    endif()
+endforeach()
+execute_process(COMMAND "${CXX_COMPILER}" ${build_flags} -std=c++17 -fPIC -shared -fgnu-unique "${unique_source}"
+        -o "${pkgconfig_build}/libunique_control.so" ${pkgconfig_flags} -fgnu-unique
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+if(status EQUAL 0)
+    unique_symbols("${pkgconfig_build}/libunique_control.so" unique)
+    if(unique STREQUAL "")
+        message(FATAL_ERROR "the control module built with -fgnu-unique has no GNU unique symbol to look for")
+    endif()
+endif()
