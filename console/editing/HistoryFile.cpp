@@ -1,5 +1,5 @@
 // The console's history file: found, opened and checked so that nobody but the user decides where it writes.
-#include "HistoryFile.h"
+#include "editing/HistoryFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Interactive line reading with editing, history and completion, on top of libedit.
-#include "LineEditor.h"
+#include "editing/LineEditor.h"
 
 #include <signal.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HistoryFile.h"
+#include "editing/HistoryFile.h"
 
 namespace zuvconsole {
 

@@ -1,14 +1,14 @@
 // zuvconsole's options, parsed by CLI11; the help text is the console's own.
-#include "Options.h"
+#include "invocation/Options.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
-#include "ConsoleSession.h"
-#include "RunReports.h"
-#include "Sharding.h"
+#include "invocation/RunReports.h"
+#include "invocation/Sharding.h"
+#include "session/ConsoleSession.h"
 
 #ifndef ZUVCONSOLE_VERSION
 #define ZUVCONSOLE_VERSION "0.0.0"

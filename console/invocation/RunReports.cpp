@@ -1,5 +1,5 @@
 // zuvconsole's reports of all runs of an invocation.
-#include "RunReports.h"
+#include "invocation/RunReports.h"
 
 #include <exception>
 #include <stdexcept>

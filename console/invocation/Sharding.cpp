@@ -1,5 +1,5 @@
 // zuvconsole's shard from its option or from the environment of a distributed test runner.
-#include "Sharding.h"
+#include "invocation/Sharding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // The console's module commands, each a change of the loaded modules between two installations.
-#include "ModuleCommands.h"
+#include "modules/ModuleCommands.h"
 
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "ModuleLoader.h"
+#include "modules/ModuleLoader.h"
 
 namespace zuvconsole {
 

@@ -1,5 +1,5 @@
 // Loading and unloading of test modules (shared libraries).
-#include "ModuleLoader.h"
+#include "modules/ModuleLoader.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // zuvconsole --watch, with inotify on the folders of the modules.
-#include "Watch.h"
+#include "modules/Watch.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ModuleCommands.h"
-#include "OutputGathering.h"
+#include "modules/ModuleCommands.h"
+#include "output/OutputGathering.h"
 
 namespace zuvconsole {
 

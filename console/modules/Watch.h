@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "ModuleLoader.h"
+#include "modules/ModuleLoader.h"
 
 namespace zuvconsole {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "OutputGathering.h"
+#include "output/OutputGathering.h"
 
 namespace zuvconsole {
 

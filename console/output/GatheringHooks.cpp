@@ -1,6 +1,6 @@
 // The process-wide hooks of the gathering stream: fork, exit, the signals that end the process, and
 // the functions that the console's other parts call.
-#include "GatheringHooks.h"
+#include "output/GatheringHooks.h"
 
 #include <pthread.h>
 #include <signal.h>

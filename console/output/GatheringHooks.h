@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "OutputGathering.h"
+#include "output/OutputGathering.h"
 
 namespace zuvconsole {
 

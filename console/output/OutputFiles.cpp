@@ -1,5 +1,5 @@
 // Whole reads and writes of a descriptor, with async-signal-safe calls only, and its write rule.
-#include "OutputFiles.h"
+#include "output/OutputFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "OutputGathering.h"
+#include "output/OutputGathering.h"
 
 namespace zuvconsole {
 

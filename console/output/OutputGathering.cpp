@@ -1,5 +1,5 @@
 // zuvconsole's output stream: flushed text gathered into large writes off a terminal.
-#include "OutputGathering.h"
+#include "output/OutputGathering.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -18,9 +18,9 @@
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/TestDriver.h>
 
-#include "GatheringHooks.h"
-#include "OutputFiles.h"
-#include "TerminalText.h"
+#include "output/GatheringHooks.h"
+#include "output/OutputFiles.h"
+#include "output/TerminalText.h"
 
 namespace zuvconsole {
 

@@ -1,5 +1,5 @@
 // One console session: executes command lines, reports errors and keeps the exit status.
-#include "ConsoleSession.h"
+#include "session/ConsoleSession.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,8 +15,8 @@
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
 
-#include "OutputGathering.h"
-#include "Suggestions.h"
+#include "output/OutputGathering.h"
+#include "session/Suggestions.h"
 
 namespace zuvconsole {
 

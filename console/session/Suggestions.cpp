@@ -1,5 +1,5 @@
 // The closest existing paths by edit distance, and notes on spaces, for a selection that matched nothing.
-#include "Suggestions.h"
+#include "session/Suggestions.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,7 +1,7 @@
 // zuvconsole's signal handlers. The handlers only read what the listener prepared in plain buffers and
 // call write(2), open(2), sigaction(2) and raise(3), which are async-signal-safe, and have the gathered
 // console output written (with async-signal-safe calls too) before the process ends.
-#include "Signals.h"
+#include "signals/Signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/TestDriver.h>
 
-#include "OutputGathering.h"
+#include "output/OutputGathering.h"
 
 namespace zuvconsole {
 

@@ -14,9 +14,9 @@
 #include <zuvunittesting/TestFailure.h>
 #include <zuvunittesting/ValueText.h>
 
-#include "CheckReport.h"
-#include "RunEvents.h"
-#include "RunningTest.h"
+#include "checks/CheckReport.h"
+#include "run/RunEvents.h"
+#include "run/RunningTest.h"
 
 namespace zuvunittesting {
 namespace check {

@@ -1,5 +1,5 @@
 // HelperSuites: the cases registered by the helper macros, grouped by top-level suite across modules.
-#include "HelperSuites.h"
+#include "checks/HelperSuites.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,8 +15,8 @@
 #include <zuvunittesting/Parameterized.h>
 #include <zuvunittesting/TestFailure.h>
 
-#include "CheckReport.h"
-#include "TestRegistry.h"
+#include "checks/CheckReport.h"
+#include "tree/RegistryEntries.h"
 
 namespace zuvunittesting {
 namespace internal {

@@ -1,5 +1,5 @@
 // The failure types that test code throws, and the composition of a failed check's message.
-#include "zuvunittesting/TestFailure.h"
+#include <zuvunittesting/TestFailure.h>
 
 #include <utility>
 

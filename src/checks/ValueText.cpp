@@ -1,5 +1,5 @@
 // The out-of-line writers of value texts: numbers, characters, quoted text, addresses and bytes.
-#include "zuvunittesting/ValueText.h"
+#include <zuvunittesting/ValueText.h>
 
 #include <charconv>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The console commands "test.list" and "test.run": each points the driver at the console's stream.
-#include "Commands.h"
+#include "commands/Commands.h"
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/TestDriver.h>

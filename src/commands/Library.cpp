@@ -1,11 +1,11 @@
 // The library's start and stop inside its host: registering the console commands, destroying the driver.
-#include "zuvunittesting/Library.h"
+#include <zuvunittesting/Library.h>
 
 #include <zuvcore/Console.h>
 
-#include "Commands.h"
-#include "ResultCommands.h"
-#include "zuvunittesting/TestDriver.h"
+#include <zuvunittesting/TestDriver.h>
+#include "commands/Commands.h"
+#include "commands/ResultCommands.h"
 
 namespace zuvunittesting {
 

@@ -1,6 +1,6 @@
 // The commands beyond test.list and test.run: selection by filter, and the last run's rerun, rounds,
 // slowest tests and reports. Bad arguments raise std::invalid_argument with the command's usage.
-#include "ResultCommands.h"
+#include "commands/ResultCommands.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include <zuvunittesting/Reports.h>
 #include <zuvunittesting/TestDriver.h>
 
-#include "Timing.h"
+#include "run/Timing.h"
 
 namespace zuvunittesting {
 namespace commands {

@@ -4,8 +4,8 @@
 
 #include <zuvunittesting/Reports.h>
 
-#include "ReportFacts.h"
-#include "XmlText.h"
+#include "results/ReportFacts.h"
+#include "results/XmlText.h"
 
 namespace zuvunittesting {
 namespace reports {

@@ -7,7 +7,7 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <nlohmann/json.hpp>
 
-#include "ReportFacts.h"
+#include "results/ReportFacts.h"
 
 namespace zuvunittesting {
 namespace reports {

@@ -1,5 +1,5 @@
 // What both report formats take from run results: suite and case names, groups, counts, times, texts.
-#include "ReportFacts.h"
+#include "results/ReportFacts.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Escaping of UTF-8 text for XML 1.0 element content and attribute values.
-#include "XmlText.h"
+#include "results/XmlText.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // Isolated test bodies: fork, run the body in the child, send its ending back through a pipe.
-#include "Isolation.h"
+#include "run/Isolation.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,8 +21,8 @@
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
 
-#include "RunningTest.h"
-#include "TraceCapture.h"
+#include "run/RunningTest.h"
+#include "run/TraceCapture.h"
 
 namespace zuvunittesting {
 

@@ -1,5 +1,5 @@
 // LastRunKeeper: the results of the most recent run, built from its events.
-#include "LastRun.h"
+#include "run/LastRun.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <zuvunittesting/RunResults.h>
 #include <zuvunittesting/TestListener.h>
 
-#include "TestRecord.h"
+#include "run/TestRecord.h"
 
 namespace zuvunittesting {
 namespace internal {

@@ -1,5 +1,5 @@
 // Dispatch of a run's events to the listeners, each in its own protected call.
-#include "RunEvents.h"
+#include "run/RunEvents.h"
 
 #include <algorithm>
 #include <atomic>

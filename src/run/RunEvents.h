@@ -8,7 +8,7 @@
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestListener.h>
 
-#include "LastRun.h"
+#include "run/LastRun.h"
 
 namespace zuvunittesting {
 

@@ -1,5 +1,5 @@
 // RunningTest: the running test's identity and its collected failures, shared by all threads.
-#include "RunningTest.h"
+#include "run/RunningTest.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,13 +1,13 @@
 // The run context: selection by path, flags, results, total time and the summary report.
-#include "zuvunittesting/TestContext.h"
+#include <zuvunittesting/TestContext.h>
 
 #include <stdexcept>
 #include <utility>
 
 #include <zuvcore/TextConversion.h>
 
-#include "Timing.h"
-#include "zuvunittesting/LineEnd.h"
+#include <zuvunittesting/LineEnd.h>
+#include "run/Timing.h"
 
 namespace zuvunittesting {
 

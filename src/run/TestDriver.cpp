@@ -1,5 +1,5 @@
 // TestDriver: the process-wide owner of the test tree and the run context, and the listing and run.
-#include "zuvunittesting/TestDriver.h"
+#include <zuvunittesting/TestDriver.h>
 
 #include <atomic>
 #include <functional>
@@ -13,14 +13,14 @@
 #include <boost/thread/once.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
-#include "LastRun.h"
-#include "RunEvents.h"
-#include "TestLister.h"
-#include "TestRegistry.h"
-#include "TestRunner.h"
-#include "TestSelection.h"
-#include "Timing.h"
-#include "zuvunittesting/LineEnd.h"
+#include <zuvunittesting/LineEnd.h>
+#include "run/LastRun.h"
+#include "run/RunEvents.h"
+#include "run/TestRunner.h"
+#include "run/Timing.h"
+#include "selection/TestLister.h"
+#include "selection/TestSelection.h"
+#include "tree/RegistryEntries.h"
 
 namespace zuvunittesting {
 

@@ -1,5 +1,5 @@
 // TestRecord and TestTimer: the log and timing of one test case in a run.
-#include "TestRecord.h"
+#include "run/TestRecord.h"
 
 #include <cstddef>
 #include <exception>
@@ -9,7 +9,7 @@
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
 
-#include "Timing.h"
+#include "run/Timing.h"
 
 namespace zuvunittesting {
 

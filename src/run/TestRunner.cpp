@@ -1,5 +1,5 @@
 // TestRunner: runs the selected test cases of a walk, each under its own record and timer.
-#include "TestRunner.h"
+#include "run/TestRunner.h"
 
 #include <optional>
 #include <string>
@@ -9,11 +9,11 @@
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/TestFailure.h>
 
-#include "Isolation.h"
-#include "RunEvents.h"
-#include "RunningTest.h"
-#include "TestSelection.h"
-#include "TraceCapture.h"
+#include "run/Isolation.h"
+#include "run/RunEvents.h"
+#include "run/RunningTest.h"
+#include "run/TraceCapture.h"
+#include "selection/TestSelection.h"
 
 namespace zuvunittesting {
 

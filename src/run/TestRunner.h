@@ -7,8 +7,8 @@
 
 #include <zuvunittesting/TestContext.h>
 
-#include "TestQualifier.h"
-#include "TestRecord.h"
+#include "run/TestRecord.h"
+#include "tree/TestQualifier.h"
 
 namespace zuvunittesting {
 

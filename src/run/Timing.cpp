@@ -1,5 +1,5 @@
 // How durations are written in reports, computed directly rather than through a stream per call.
-#include "Timing.h"
+#include "run/Timing.h"
 
 #include <atomic>
 #include <cstdint>

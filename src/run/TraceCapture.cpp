@@ -1,5 +1,5 @@
 // TraceCapture: the trace stream of a running body, passed through and kept.
-#include "TraceCapture.h"
+#include "run/TraceCapture.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 // Filter patterns: parsing the ':' and '-' syntax and matching wildcards against test paths.
-#include "TestFilter.h"
+#include "selection/TestFilter.h"
 
 namespace zuvunittesting {
 namespace internal {

@@ -1,10 +1,10 @@
 // TestLister: writes the display name of every selected test case of a walk.
-#include "TestLister.h"
+#include "selection/TestLister.h"
 
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/Listing.h>
 
-#include "TestSelection.h"
+#include "selection/TestSelection.h"
 
 namespace zuvunittesting {
 

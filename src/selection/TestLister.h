@@ -6,7 +6,7 @@
 
 #include <zuvunittesting/TestContext.h>
 
-#include "TestQualifier.h"
+#include "tree/TestQualifier.h"
 
 namespace zuvunittesting {
 

@@ -1,5 +1,5 @@
 // The selections of a walk: by prefix, by filter, by exact paths, by shard.
-#include "TestSelection.h"
+#include "selection/TestSelection.h"
 
 namespace zuvunittesting {
 namespace internal {

@@ -10,7 +10,7 @@
 #include <zuvcore/UTF16String.h>
 #include <zuvunittesting/TestContext.h>
 
-#include "TestFilter.h"
+#include "selection/TestFilter.h"
 
 namespace zuvunittesting {
 namespace internal {

@@ -1,5 +1,5 @@
 // The library's line end: CR LF written as one piece, then a flush.
-#include "zuvunittesting/LineEnd.h"
+#include <zuvunittesting/LineEnd.h>
 
 namespace zuvunittesting {
 

@@ -1,5 +1,5 @@
 // Insertion of UTF-8 text into UTF-16 streams.
-#include "zuvunittesting/Utf8Text.h"
+#include <zuvunittesting/Utf8Text.h>
 
 #include <zuvcore/TextConversion.h>
 

@@ -1,5 +1,5 @@
 // TestQualifier: the qualified path of the suite being visited, kept in one string during a walk.
-#include "TestQualifier.h"
+#include "tree/TestQualifier.h"
 
 #include <cstddef>
 

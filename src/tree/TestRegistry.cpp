@@ -1,10 +1,10 @@
 // TestRegistry: named test factories, installed under the driver's root suite in name order.
-#include "TestRegistry.h"
+#include "tree/RegistryEntries.h"
 
 #include <map>
 #include <utility>
 
-#include "zuvunittesting/TestDriver.h"
+#include <zuvunittesting/TestDriver.h>
 
 namespace zuvunittesting {
 namespace TestRegistry {

@@ -1,12 +1,12 @@
 // The test tree's nodes: naming, the walk order of Accept and the ownership of a suite's children.
-#include "zuvunittesting/TestTree.h"
+#include <zuvunittesting/TestTree.h>
 
 #include <stdexcept>
 #include <utility>
 
 #include <zuvcore/TextConversion.h>
 
-#include "zuvunittesting/TestVisitor.h"
+#include <zuvunittesting/TestVisitor.h>
 
 namespace zuvunittesting {
 

@@ -1,5 +1,5 @@
 // The default answers of the tree visitor.
-#include "zuvunittesting/TestVisitor.h"
+#include <zuvunittesting/TestVisitor.h>
 
 namespace zuvunittesting {
 

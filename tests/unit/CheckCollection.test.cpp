@@ -10,9 +10,9 @@
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestFailure.h>
 
-#include "HelperSuites.h"
-#include "TestRunner.h"
 #include "TestSupport.h"
+#include "checks/HelperSuites.h"
+#include "run/TestRunner.h"
 
 namespace zuvunittesting {
 namespace {

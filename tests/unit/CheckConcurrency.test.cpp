@@ -7,8 +7,8 @@
 #include <zuvunittesting/Check.h>
 #include <zuvunittesting/TestContext.h>
 
-#include "TestRunner.h"
 #include "TestSupport.h"
+#include "run/TestRunner.h"
 
 namespace zuvunittesting {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of TestDriver under threads: threads that ask for the driver at once share one driver.
-#include "zuvunittesting/TestDriver.h"
+#include <zuvunittesting/TestDriver.h>
 
 #include <condition_variable>
 #include <cstddef>
