@@ -16,17 +16,17 @@
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestRegistry.h>
 
-#include "ConsoleSession.h"
-#include "LineEditor.h"
-#include "ModuleCommands.h"
-#include "ModuleLoader.h"
-#include "Options.h"
-#include "OutputGathering.h"
-#include "PrematureExit.h"
-#include "RunReports.h"
-#include "Sharding.h"
-#include "Signals.h"
-#include "Watch.h"
+#include "editing/LineEditor.h"
+#include "invocation/Options.h"
+#include "invocation/RunReports.h"
+#include "invocation/Sharding.h"
+#include "modules/ModuleCommands.h"
+#include "modules/ModuleLoader.h"
+#include "modules/Watch.h"
+#include "output/OutputGathering.h"
+#include "session/ConsoleSession.h"
+#include "signals/PrematureExit.h"
+#include "signals/Signals.h"
 
 #ifndef ZUVCONSOLE_VERSION
 #define ZUVCONSOLE_VERSION "0.0.0"

@@ -16,8 +16,8 @@
 #include <zuvunittesting/TestRegistry.h>
 #include <zuvunittesting/TestTree.h>
 
-#include "ConsoleSession.h"
 #include "FuzzCheck.h"
+#include "session/ConsoleSession.h"
 
 namespace {
 

@@ -45,6 +45,9 @@ echo "== clang-format"
 # Every C++ source and header of the project, as the project's .clang-format lays it out.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
+echo "== layout: folders and what each may include, one file per name, one include style"
+/usr/bin/python3 scripts/check-layout.py
+
 echo "== g++, RelWithDebInfo"
 configure build/gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/gcc -j "$jobs"

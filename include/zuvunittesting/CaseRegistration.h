@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "zuvunittesting/CheckMacros.h"
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/CheckMacros.h>
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 

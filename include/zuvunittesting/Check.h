@@ -3,8 +3,8 @@
 #ifndef ZUVUNITTESTING_CHECK_H
 #define ZUVUNITTESTING_CHECK_H
 
-#include "zuvunittesting/CheckMacros.h"
-#include "zuvunittesting/CheckSupport.h"
-#include "zuvunittesting/TestFailure.h"
+#include <zuvunittesting/CheckMacros.h>
+#include <zuvunittesting/CheckSupport.h>
+#include <zuvunittesting/TestFailure.h>
 
 #endif

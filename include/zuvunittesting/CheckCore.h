@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "zuvunittesting/Export.h"
-#include "zuvunittesting/ValueAppend.h"
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/ValueAppend.h>
 
 namespace zuvunittesting {
 namespace check {

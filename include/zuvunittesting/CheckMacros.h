@@ -16,7 +16,7 @@
 #ifndef ZUVUNITTESTING_CHECKMACROS_H
 #define ZUVUNITTESTING_CHECKMACROS_H
 
-#include "zuvunittesting/CheckCore.h"
+#include <zuvunittesting/CheckCore.h>
 
 #define ZUVUNITTESTING_CONCAT_(a, b) a##b
 #define ZUVUNITTESTING_CONCAT(a, b) ZUVUNITTESTING_CONCAT_(a, b)

@@ -10,9 +10,9 @@
 #include <typeinfo>
 #include <utility>
 
-#include "zuvunittesting/CheckCore.h"
-#include "zuvunittesting/Export.h"
-#include "zuvunittesting/ValueText.h"
+#include <zuvunittesting/CheckCore.h>
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/ValueText.h>
 
 namespace zuvunittesting {
 namespace check {

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "zuvunittesting/FixtureCases.h"
-#include "zuvunittesting/Registration.h"
+#include <zuvunittesting/FixtureCases.h>
+#include <zuvunittesting/Registration.h>
 
 #endif

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "zuvunittesting/CaseRegistration.h"
+#include <zuvunittesting/CaseRegistration.h>
 
 namespace zuvunittesting {
 namespace registration {

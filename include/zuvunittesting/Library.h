@@ -2,7 +2,7 @@
 #ifndef ZUVUNITTESTING_LIBRARY_H
 #define ZUVUNITTESTING_LIBRARY_H
 
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 

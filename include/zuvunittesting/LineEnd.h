@@ -4,7 +4,7 @@
 
 #include <zuvcore/UTF16Stream.h>
 
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "zuvunittesting/Registration.h"
-#include "zuvunittesting/RowCases.h"
+#include <zuvunittesting/Registration.h>
+#include <zuvunittesting/RowCases.h>
 
 namespace zuvunittesting {
 namespace registration {

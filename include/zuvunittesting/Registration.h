@@ -8,9 +8,9 @@
 
 #include <zuvcore/TextConversion.h>
 
-#include "zuvunittesting/CaseRegistration.h"
-#include "zuvunittesting/Check.h"
-#include "zuvunittesting/TestRegistry.h"
-#include "zuvunittesting/TestTree.h"
+#include <zuvunittesting/CaseRegistration.h>
+#include <zuvunittesting/Check.h>
+#include <zuvunittesting/TestRegistry.h>
+#include <zuvunittesting/TestTree.h>
 
 #endif

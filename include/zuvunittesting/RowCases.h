@@ -10,8 +10,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "zuvunittesting/CaseRegistration.h"
-#include "zuvunittesting/ValueAppend.h"
+#include <zuvunittesting/CaseRegistration.h>
+#include <zuvunittesting/ValueAppend.h>
 
 namespace zuvunittesting {
 namespace registration {

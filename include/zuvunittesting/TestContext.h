@@ -10,7 +10,7 @@
 #include <zuvcore/UTF16String.h>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 

@@ -6,11 +6,11 @@
 
 #include <cstddef>
 
-#include "zuvunittesting/Export.h"
-#include "zuvunittesting/RunResults.h"
-#include "zuvunittesting/TestContext.h"
-#include "zuvunittesting/TestListener.h"
-#include "zuvunittesting/TestTree.h"
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/RunResults.h>
+#include <zuvunittesting/TestContext.h>
+#include <zuvunittesting/TestListener.h>
+#include <zuvunittesting/TestTree.h>
 
 namespace zuvunittesting {
 

@@ -7,8 +7,8 @@
 #include <zuvcore/UTF16String.h>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "zuvunittesting/Export.h"
-#include "zuvunittesting/RunResults.h"
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/RunResults.h>
 
 namespace zuvunittesting {
 

@@ -13,9 +13,9 @@
 #ifndef ZUVUNITTESTING_TESTMACROS_H
 #define ZUVUNITTESTING_TESTMACROS_H
 
-#include "zuvunittesting/CaseRegistration.h"
-#include "zuvunittesting/CheckMacros.h"
-#include "zuvunittesting/FixtureCases.h"
-#include "zuvunittesting/RowCases.h"
+#include <zuvunittesting/CaseRegistration.h>
+#include <zuvunittesting/CheckMacros.h>
+#include <zuvunittesting/FixtureCases.h>
+#include <zuvunittesting/RowCases.h>
 
 #endif

@@ -4,8 +4,8 @@
 
 #include <zuvcore/UTF16String.h>
 
-#include "zuvunittesting/Export.h"
-#include "zuvunittesting/TestTree.h"
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/TestTree.h>
 
 namespace zuvunittesting {
 

@@ -7,7 +7,7 @@
 
 #include <zuvcore/UTF16String.h>
 
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 

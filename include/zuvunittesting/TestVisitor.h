@@ -2,7 +2,7 @@
 #ifndef ZUVUNITTESTING_TESTVISITOR_H
 #define ZUVUNITTESTING_TESTVISITOR_H
 
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 

@@ -3,11 +3,11 @@
 #ifndef ZUVUNITTESTING_TESTING_H
 #define ZUVUNITTESTING_TESTING_H
 
-#include "zuvunittesting/Check.h"
-#include "zuvunittesting/Fixture.h"
-#include "zuvunittesting/LineEnd.h"
-#include "zuvunittesting/Parameterized.h"
-#include "zuvunittesting/Registration.h"
-#include "zuvunittesting/Utf8Text.h"
+#include <zuvunittesting/Check.h>
+#include <zuvunittesting/Fixture.h>
+#include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/Parameterized.h>
+#include <zuvunittesting/Registration.h>
+#include <zuvunittesting/Utf8Text.h>
 
 #endif

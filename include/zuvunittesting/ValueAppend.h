@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "zuvunittesting/Export.h"
+#include <zuvunittesting/Export.h>
 
 namespace zuvunittesting {
 namespace value {

@@ -15,8 +15,8 @@
 
 #include <zuvcore/UTF16String.h>
 
-#include "zuvunittesting/Export.h"
-#include "zuvunittesting/ValueAppend.h"
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/ValueAppend.h>
 
 namespace zuvunittesting {
 namespace value {

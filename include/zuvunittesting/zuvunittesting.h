@@ -4,17 +4,17 @@
 
 #include <zuvcore/zuvcore.h>
 
-#include "zuvunittesting/Check.h"
-#include "zuvunittesting/Export.h"
-#include "zuvunittesting/Library.h"
-#include "zuvunittesting/LineEnd.h"
-#include "zuvunittesting/Registration.h"
-#include "zuvunittesting/TestContext.h"
-#include "zuvunittesting/TestDriver.h"
-#include "zuvunittesting/TestFailure.h"
-#include "zuvunittesting/TestRegistry.h"
-#include "zuvunittesting/TestTree.h"
-#include "zuvunittesting/TestVisitor.h"
-#include "zuvunittesting/Testing.h"
+#include <zuvunittesting/Check.h>
+#include <zuvunittesting/Export.h>
+#include <zuvunittesting/Library.h>
+#include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/Registration.h>
+#include <zuvunittesting/TestContext.h>
+#include <zuvunittesting/TestDriver.h>
+#include <zuvunittesting/TestFailure.h>
+#include <zuvunittesting/TestRegistry.h>
+#include <zuvunittesting/TestTree.h>
+#include <zuvunittesting/TestVisitor.h>
+#include <zuvunittesting/Testing.h>
 
 #endif

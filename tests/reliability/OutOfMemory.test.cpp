@@ -19,9 +19,9 @@
 #include <zuvunittesting/TestFailure.h>
 #include <zuvunittesting/TestRegistry.h>
 
-#include "ConsoleSession.h"
 #include "FailingAllocator.h"
 #include "TestSupport.h"
+#include "session/ConsoleSession.h"
 
 namespace zuvunittesting {
 namespace {

@@ -17,10 +17,10 @@
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
 
-#include "ConsoleSession.h"
 #include "FailingAllocator.h"
-#include "RunReports.h"
 #include "TestSupport.h"
+#include "invocation/RunReports.h"
+#include "session/ConsoleSession.h"
 
 namespace zuvunittesting {
 namespace {

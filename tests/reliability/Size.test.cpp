@@ -18,9 +18,9 @@
 
 #include "FailingAllocator.h"
 #include "LibrarySession.h"
-#include "TestLister.h"
-#include "TestRunner.h"
 #include "TestSupport.h"
+#include "run/TestRunner.h"
+#include "selection/TestLister.h"
 
 namespace zuvunittesting {
 namespace {

@@ -15,8 +15,8 @@
 #include <zuvunittesting/TestTree.h>
 
 #include "FailingAllocator.h"
-#include "TestRunner.h"
 #include "TestSupport.h"
+#include "run/TestRunner.h"
 
 namespace zuvunittesting {
 namespace {

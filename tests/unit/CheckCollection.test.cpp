@@ -11,9 +11,9 @@
 #include <zuvunittesting/TestFailure.h>
 
 #include "FailingAllocator.h"
-#include "HelperSuites.h"
-#include "TestRunner.h"
 #include "TestSupport.h"
+#include "checks/HelperSuites.h"
+#include "run/TestRunner.h"
 
 namespace zuvunittesting {
 namespace {

@@ -16,8 +16,8 @@
 #include <zuvunittesting/TestThreads.h>
 
 #include "LibrarySession.h"
-#include "TestRunner.h"
 #include "TestSupport.h"
+#include "run/TestRunner.h"
 
 namespace zuvunittesting {
 namespace {

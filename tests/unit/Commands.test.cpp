@@ -1,5 +1,5 @@
 // Tests of the console commands and the library's start and stop, driven through console lines.
-#include "Commands.h"
+#include "commands/Commands.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // Tests of what the reports take from run results: suite and case names, groups, times, line ends.
-#include "ReportFacts.h"
+#include "results/ReportFacts.h"
 
 #include <cstdint>
 #include <limits>

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ReportFacts.h"
 #include "ReportResults.h"
+#include "results/ReportFacts.h"
 
 namespace zuvunittesting {
 namespace reports {

@@ -1,5 +1,5 @@
 // Tests of TestDriver: its lifetime, the heading, whole listings and runs, and the state it leaves.
-#include "zuvunittesting/TestDriver.h"
+#include <zuvunittesting/TestDriver.h>
 
 #include <cstdlib>
 #include <new>

@@ -1,6 +1,6 @@
 // Tests of TestDriver under threads: threads that ask for the driver at once share one driver; a
 // watchdog on another thread stops a run.
-#include "zuvunittesting/TestDriver.h"
+#include <zuvunittesting/TestDriver.h>
 
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
 // Tests of filter patterns: which paths of a small tree each filter selects.
-#include "TestFilter.h"
+#include "selection/TestFilter.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // Tests of TestLister: one line per selected test case, in walk order, with its display name.
-#include "TestLister.h"
+#include "selection/TestLister.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Tests of TestQualifier: the suite path kept during a walk, the relative path, the contract check.
-#include "TestQualifier.h"
+#include "tree/TestQualifier.h"
 
 #include <cstddef>
 #include <iterator>

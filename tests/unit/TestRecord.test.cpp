@@ -1,5 +1,5 @@
 // Tests of TestRecord and TestTimer: the log's lines, their order, the timing, printing.
-#include "TestRecord.h"
+#include "run/TestRecord.h"
 
 #include <functional>
 #include <locale>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "Timing.h"
+#include "run/Timing.h"
 
 namespace zuvunittesting {
 namespace {

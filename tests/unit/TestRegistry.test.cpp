@@ -2,7 +2,7 @@
 //
 // The registry lives as long as this program and cannot be emptied, so every test registers names of
 // its own and looks only at the root's children that carry its own prefix.
-#include "zuvunittesting/TestRegistry.h"
+#include <zuvunittesting/TestRegistry.h>
 
 #include <cstdlib>
 #include <new>

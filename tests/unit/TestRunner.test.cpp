@@ -1,5 +1,5 @@
 // Tests of TestRunner: the lines of a run, the outcomes, stopping, records and the context's results.
-#include "TestRunner.h"
+#include "run/TestRunner.h"
 
 #include <functional>
 #include <stdexcept>

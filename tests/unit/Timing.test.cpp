@@ -1,5 +1,5 @@
 // Tests of the duration text, the millisecond figure and the timing phrase, against Boost's own text.
-#include "Timing.h"
+#include "run/Timing.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
-#include "TestRecord.h"
 #include "TestSupport.h"
+#include "run/TestRecord.h"
 
 namespace zuvunittesting {
 namespace internal {

@@ -1,0 +1,120 @@
+// zuvconsole's options, parsed by CLI11; the help text is the console's own.
+#include "invocation/Options.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include <CLI/CLI.hpp>
+
+#include "invocation/RunReports.h"
+#include "invocation/Sharding.h"
+#include "session/ConsoleSession.h"
+
+#ifndef ZUVCONSOLE_VERSION
+#define ZUVCONSOLE_VERSION "0.0.0"
+#endif
+
+namespace zuvconsole {
+
+namespace {
+
+const char kUsage[] =
+    "usage: zuvconsole [--help] [--version] [--allow-empty] [--fail-fast] [--report FORMAT:FILE]...\n"
+    "                  [--shard I/N] [--watch] [--isolate [--timeout SECONDS]] [--line-writes]\n"
+    "                  [-c COMMAND]... [MODULE]...\n"
+    "\n"
+    "Loads each MODULE (a shared library of tests) in order, then executes console lines:\n"
+    "each -c COMMAND in order, or else the lines of standard input (an interactive console\n"
+    "with editing, history and completion on a terminal) until end of input, \"exit\" or \"quit\".\n"
+    "\n"
+    "  -c, --command COMMAND  execute COMMAND, for example -c \"test.run Math\"\n"
+    "  --allow-empty          a run that selects no test is not a failure\n"
+    "  --fail-fast            stop a run at its first failed test\n"
+    "  --report FORMAT:FILE   at the end, write every run to FILE as a junit (JUnit XML) or json\n"
+    "                         report; also as JUnit XML to $XML_OUTPUT_FILE when that is set\n"
+    "  --watch                after the commands (test.run when none is given), wait; whenever a\n"
+    "                         module file is replaced, reload it and run the commands again\n"
+    "                         (Ctrl-C ends the watch)\n"
+    "  --isolate              run each test body in a child forked from the console as it is: a\n"
+    "                         crash fails only that test, and the run goes on\n"
+    "  --timeout SECONDS      with --isolate, kill a body that runs longer and fail its test\n"
+    "  --shard I/N            run only shard I (0 to N-1) of N: every N-th selected test from the\n"
+    "                         I-th on; else $TEST_SHARD_INDEX of $TEST_TOTAL_SHARDS when both are set\n"
+    "  --line-writes          write each line at once also to a file or a pipe, as on a terminal\n"
+    "                         (else the output is gathered there into large writes, each line\n"
+    "                         written within 100 ms and before a crash)\n"
+    "  --help                 show this help and exit\n"
+    "  --version              show the version and exit\n"
+    "\n"
+    "Ctrl-C during a run stops it after the current test; a second Ctrl-C ends the program. A\n"
+    "fatal signal in a test names the test on standard error before the program ends with it.\n"
+    "\n"
+    "Exit status: 0 when every command succeeded and every run passed; 1 when a test failed,\n"
+    "a run was terminated or a run selected no test; 2 for a usage error, a module that cannot\n"
+    "be loaded, an unknown command or a command that raised an error; 130 when Ctrl-C stopped a\n"
+    "run of commands from -c or from standard input off a terminal.\n";
+
+}  // namespace
+
+int ParseOptions(int argc, const char* const* argv, Options& options) {
+    CLI::App app("zuvconsole", "zuvconsole");
+    // The console writes its own help; CLI11's flag would write CLI11's.
+    app.set_help_flag();
+    bool help = false;
+    bool version = false;
+    app.add_flag("-h,--help", help);
+    app.add_flag("--version", version);
+    app.add_flag("--allow-empty", options.allowEmpty);
+    app.add_flag("--fail-fast", options.failFast);
+    app.add_flag("--watch", options.watch);
+    app.add_flag("--isolate", options.isolate);
+    app.add_flag("--line-writes", options.lineWrites);
+    app.add_option("--timeout", options.timeout)->expected(1)->check(CLI::Range(1u, 86400u));
+    app.add_option("--report", options.reports)->expected(1)->allow_extra_args(false)->take_all();
+    app.add_option("--shard", options.shard)->expected(1);
+    // One line per -c, however it reads: a command is never taken for an option or a module.
+    app.add_option("-c,--command", options.commands)->expected(1)->allow_extra_args(false)->take_all();
+    app.add_option("MODULE", options.modules);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "zuvconsole: %s\n%s", error.what(), kUsage);
+        return kExitError;
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return kExitSuccess;
+    }
+    if (version) {
+        std::printf("zuvconsole %s\n", ZUVCONSOLE_VERSION);
+        return kExitSuccess;
+    }
+    try {
+        for (const std::string& report : options.reports) {
+            ParseReportTarget(report);
+        }
+        if (!options.shard.empty()) {
+            ParseShard(options.shard);
+        }
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "zuvconsole: %s\n%s", error.what(), kUsage);
+        return kExitError;
+    }
+    if (options.timeout != 0 && !options.isolate) {
+        std::fprintf(stderr, "zuvconsole: --timeout needs --isolate\n%s", kUsage);
+        return kExitError;
+    }
+    if (options.watch) {
+        if (options.modules.empty()) {
+            std::fprintf(stderr, "zuvconsole: --watch needs the modules to watch\n%s", kUsage);
+            return kExitError;
+        }
+        if (options.commands.empty()) {
+            options.commands.push_back("test.run");
+        }
+    }
+    options.haveCommands = !options.commands.empty();
+    return -1;
+}
+
+}  // namespace zuvconsole

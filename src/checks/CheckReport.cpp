@@ -1,0 +1,399 @@
+// The reports of failed checks: their descriptions, the composed failure line, and where it goes.
+#include <cxxabi.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/CheckSupport.h>
+#include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/TestFailure.h>
+#include <zuvunittesting/ValueText.h>
+
+#include "checks/CheckReport.h"
+#include "run/RunEvents.h"
+#include "run/RunningTest.h"
+
+namespace zuvunittesting {
+namespace check {
+
+namespace {
+
+// Ends the calling thread as pthread_exit does: its stack unwinds, running destructors.
+[[noreturn]] void EndThisThread() {
+    ::pthread_exit(nullptr);
+}
+
+// The innermost ScopedInfo of this thread.
+thread_local ScopedInfo* innermostInfo = nullptr;
+
+// The descriptions and messages of this thread's failed checks that are not reported yet. A check's
+// message may run other checks, so there can be several; one whose message threw stays until the
+// thread ends.
+thread_local std::vector<std::unique_ptr<std::string>> heldTexts;
+
+std::string* Hold(std::string&& text) {
+    auto held = std::make_unique<std::string>(std::move(text));
+    std::string* kept = held.get();
+    heldTexts.push_back(std::move(held));
+    return kept;
+}
+
+// Frees a held text once its failure is reported; null is ignored.
+void Drop(const std::string* text) noexcept {
+    for (auto held = heldTexts.rbegin(); held != heldTexts.rend(); ++held) {
+        if (held->get() == text) {
+            heldTexts.erase(std::next(held).base());
+            return;
+        }
+    }
+}
+
+// Drops the check's texts when its report is done, however it ends.
+class DropsTexts {
+public:
+    DropsTexts(const Outcome& outcome, const Message& message) noexcept
+        : description_(&outcome.Description()), message_(&message.Text()) {}
+    DropsTexts(const DropsTexts&) = delete;
+    DropsTexts& operator=(const DropsTexts&) = delete;
+    ~DropsTexts() {
+        Drop(message_);
+        Drop(description_);
+    }
+
+private:
+    const std::string* description_;
+    const std::string* message_;
+};
+
+UTF16String Decode(const std::string& utf8) {
+    return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
+}
+
+// "<description>[: <message>][; info: <context>]...; file: <file>; line: <line>; function: <test>",
+// where <test> is the display name of the test the failure belongs to, or the check's function when
+// no test is known.
+UTF16String ComposeLine(const std::string& description, const Site& site, const std::string& message,
+                        const UTF16String& testName) {
+    std::string text = description;
+    if (!message.empty()) {
+        text += ": ";
+        text += message;
+    }
+    std::vector<const ScopedInfo*> scopes;
+    for (const ScopedInfo* info = innermostInfo; info != nullptr; info = info->Outer()) {
+        scopes.push_back(info);
+    }
+    for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+        text += "; info: ";
+        text += (*scope)->Text();
+    }
+    text += "; file: ";
+    text += site.file;
+    text += "; line: ";
+    value::AppendSigned(text, site.line);
+    text += "; function: ";
+    if (!testName.empty()) {
+        UTF16String line = Decode(text);
+        line += testName;
+        return line;
+    }
+    text += site.function;
+    return Decode(text);
+}
+
+// What the exception in flight is: its type and what() for a standard exception.
+std::string DescribeCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        std::string text = TypeName(typeid(exception));
+        text += ' ';
+        value::AppendQuoted(text, exception.what());
+        return text;
+    } catch (const TestFailure&) {
+        return "a TestFailure";
+    } catch (const TestError&) {
+        return "a TestError";
+    } catch (...) {
+        return "an exception of an unknown type";
+    }
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// Tells the listeners of a failed check of the running test, as it happens.
+void NotifyCheckFailed(const Site& site, const UTF16String& line, const UTF16String& testName, bool fatal) {
+    if (!internal::RunEvents::Active()) {
+        return;
+    }
+    CheckFailureEvent event;
+    event.testPath = u"root." + testName;
+    event.text = line;
+    event.file = site.file;
+    event.line = site.line;
+    event.fatal = fatal;
+    internal::RunEvents::CheckFailed(event);
+}
+
+// Where a failed check's line goes, by whom it belongs to; true when it was taken (the caller throws
+// it otherwise).
+bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16String& line, bool fatal) {
+    switch (attribution.charge) {
+        case internal::Charge::kRunnerThread:
+        case internal::Charge::kOtherThread:
+            NotifyCheckFailed(site, line, attribution.displayName, fatal);
+            if (fatal && attribution.charge == internal::Charge::kRunnerThread) {
+                return false;
+            }
+            if (!internal::RunningTest::Add(line, attribution.generation)) {
+                // Its test ended meanwhile.
+                internal::RunningTest::ReportStray(line);
+            }
+            return true;
+        case internal::Charge::kStray:
+            internal::RunningTest::ReportStray(line);
+            return true;
+        case internal::Charge::kOutsideRun:
+            break;
+    }
+    return false;
+}
+
+// "std::vector<int, std::allocator<int> >" becomes "std::vector<int>": the allocator argument that
+// everybody leaves out.
+void DropDefaultAllocators(std::string& name) {
+    static const std::string kAllocator = ", std::allocator<";
+    for (std::size_t at = name.find(kAllocator); at != std::string::npos; at = name.find(kAllocator, at)) {
+        std::size_t end = at + kAllocator.size();
+        for (int depth = 1; end < name.size() && depth > 0; ++end) {
+            depth += name[end] == '<' ? 1 : (name[end] == '>' ? -1 : 0);
+        }
+        // end is just past the allocator's closing '>'; the enclosing list must close right after it.
+        if (name.compare(end, 2, " >") == 0) {
+            name.erase(at, end + 1 - at);
+        } else if (name.compare(end, 1, ">") == 0) {
+            name.erase(at, end - at);
+        } else {
+            at = end;
+        }
+    }
+}
+
+}  // namespace
+
+UTF16String EscapedExceptionLine(const char* file, long line) {
+    UTF16String testName;
+    internal::RunningTest::DisplayName(testName);
+    return ComposeLine("exception escaped the test: " + DescribeCurrentException(), Site{file, line, ""}, "", testName);
+}
+
+Outcome::Outcome(std::string&& description) : description_(Hold(std::move(description))) {}
+
+const std::string& Message::Text() const noexcept {
+    static const std::string empty;
+    return text_ != nullptr ? *text_ : empty;
+}
+
+void Message::AppendText(const char* text, std::size_t size) {
+    Buffer().append(text, size);
+}
+
+Message& Message::operator<<(const char* text) {
+    if (text != nullptr) {
+        Buffer().append(text);
+    }
+    return *this;
+}
+
+std::string& Message::Buffer() {
+    if (text_ == nullptr) {
+        text_ = Hold(std::string());
+    }
+    return *text_;
+}
+
+void RecordFailure(const Outcome& outcome, const Site& site, const Message& message) {
+    const DropsTexts drops(outcome, message);
+    const internal::Attribution attribution = internal::RunningTest::Attribute();
+    UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
+    if (!Deliver(attribution, site, line, false)) {
+        throw TestFailure(std::move(line));
+    }
+}
+
+void EndWithFailure(const Outcome& outcome, const Site& site, const Message& message) {
+    const DropsTexts drops(outcome, message);
+    const internal::Attribution attribution = internal::RunningTest::Attribute();
+    UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
+    if (!Deliver(attribution, site, line, true)) {
+        throw TestFailure(std::move(line));
+    }
+    // A thread other than the test's: its failure is recorded, and an exception escaping its
+    // function would end the process. The thread ends here instead, its destructors run.
+    EndThisThread();
+}
+
+void Skip(const Site&, const Message& reason) {
+    TestContext* context = internal::RunningTest::Context();
+    if (context != nullptr && context->HasTraceOut()) {
+        context->TraceOut() << Decode("Skipped: " + reason.Text()) << LineEnd;
+    }
+    internal::SkipSignal signal{Decode(reason.Text())};
+    // Reported: the reason's held text is needed no longer.
+    Drop(&reason.Text());
+    throw signal;
+}
+
+Outcome FailedComparison(const char* leftText, const char* operatorText, const char* rightText,
+                         const std::string& leftValue, const char* negatedText, const std::string& rightValue) {
+    std::string text = leftText;
+    text += operatorText;
+    text += rightText;
+    text += " (";
+    text += leftValue;
+    text += negatedText;
+    text += rightValue;
+    text += ')';
+    return Outcome(std::move(text));
+}
+
+Outcome FailedComparisonOf(const char* leftText, const char* operatorText, const char* rightText,
+                           const char* negatedText, value::ObjectWriter writeLeft, const void* left,
+                           value::ObjectWriter writeRight, const void* right) {
+    std::string leftValue;
+    std::string rightValue;
+    writeLeft(leftValue, left);
+    writeRight(rightValue, right);
+    if (leftValue == rightValue) {
+        // The values differ where the long texts were elided: write them whole.
+        const value::FullTexts full;
+        leftValue.clear();
+        rightValue.clear();
+        writeLeft(leftValue, left);
+        writeRight(rightValue, right);
+    }
+    return FailedComparison(leftText, operatorText, rightText, leftValue, negatedText, rightValue);
+}
+
+Outcome FailedNearOf(const char* leftText, const char* rightText, const char* toleranceText,
+                     const value::ObjectWriter (&writers)[4], const void* const (&values)[4]) {
+    std::string texts[4];
+    for (int i = 0; i < 4; ++i) {
+        writers[i](texts[i], values[i]);
+    }
+    return FailedNear(leftText, rightText, toleranceText, texts[0], texts[1], texts[2], texts[3]);
+}
+
+Outcome FailedNear(const char* leftText, const char* rightText, const char* toleranceText, const std::string& leftValue,
+                   const std::string& rightValue, const std::string& difference, const std::string& tolerance) {
+    std::string text = leftText;
+    text += " == ";
+    text += rightText;
+    text += " within ";
+    text += toleranceText;
+    text += " (";
+    text += leftValue;
+    text += " and ";
+    text += rightValue;
+    text += " differ by ";
+    text += difference;
+    text += " > ";
+    text += tolerance;
+    text += ')';
+    return Outcome(std::move(text));
+}
+
+Outcome FailedThrowCheck(const char* expressionText, const char* expectation, bool threwNothing) {
+    std::string text = expressionText;
+    text += ' ';
+    text += expectation;
+    text += threwNothing ? " (it threw nothing)" : " (it threw " + DescribeCurrentException() + ')';
+    return Outcome(std::move(text));
+}
+
+Outcome FailedThrowAs(const char* expressionText, const char* typeText, bool threwNothing) {
+    const std::string expectation = std::string("throws ") + typeText;
+    return FailedThrowCheck(expressionText, expectation.c_str(), threwNothing);
+}
+
+Outcome ThrownWith(const char* expressionText, const char* text, std::size_t size, bool threw) {
+    const std::string_view expected(text, size);
+    const std::string expectation = "throws with what() " + ValueText(expected);
+    if (!threw) {
+        return FailedThrowCheck(expressionText, expectation.c_str(), true);
+    }
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        if (expected == exception.what()) {
+            return Outcome();
+        }
+        return FailedThrowCheck(expressionText, expectation.c_str(), false);
+    } catch (...) {
+        return FailedThrowCheck(expressionText, expectation.c_str(), false);
+    }
+}
+
+int CompareTexts(const char* left, const char* right) noexcept {
+    if (left == nullptr || right == nullptr) {
+        return left == right ? 0 : (left == nullptr ? -1 : 1);
+    }
+    const int order = std::string_view(left).compare(std::string_view(right));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+int CompareTexts(const char16_t* left, const char16_t* right) noexcept {
+    if (left == nullptr || right == nullptr) {
+        return left == right ? 0 : (left == nullptr ? -1 : 1);
+    }
+    const int order = std::u16string_view(left).compare(std::u16string_view(right));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+Outcome Failed(const char* description) {
+    return Outcome(std::string(description));
+}
+
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    ReplaceAll(name, "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >", "std::string");
+    ReplaceAll(name,
+               "std::__cxx11::basic_string<char16_t, std::char_traits<char16_t>, "
+               "zuvcore::utility::SmallBlockAllocator::STLAllocator<char16_t> >",
+               "zuvcore::UTF16String");
+    ReplaceAll(name, "std::__cxx11::", "std::");
+    ReplaceAll(name, "std::basic_string<char16_t, std::char_traits<char16_t>, std::allocator<char16_t> >",
+               "std::u16string");
+    DropDefaultAllocators(name);
+    return name;
+}
+
+ScopedInfo::ScopedInfo(const Message& message) : ScopedInfo(std::string(message.Text())) {
+    // The message's held text has been copied: it is needed no longer.
+    Drop(&message.Text());
+}
+
+ScopedInfo::ScopedInfo(std::string&& text) : text_(new std::string(std::move(text))), outer_(innermostInfo) {
+    innermostInfo = this;
+}
+
+ScopedInfo::~ScopedInfo() {
+    innermostInfo = outer_;
+    delete text_;
+}
+
+}  // namespace check
+}  // namespace zuvunittesting

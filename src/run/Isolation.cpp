@@ -1,0 +1,331 @@
+// Isolated test bodies: fork, run the body in the child, send its ending back through a pipe.
+#include "run/Isolation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestDriver.h>
+#include <zuvunittesting/TestFailure.h>
+
+#include "run/RunningTest.h"
+#include "run/TraceCapture.h"
+
+namespace zuvunittesting {
+
+namespace internal {
+
+namespace {
+
+bool gIsolation = false;
+unsigned gTimeoutSeconds = 0;
+
+// What the child sends: records of a kind byte, a length and that many UTF-16 code units.
+enum Kind : char {
+    kCollected = 'F',  // a failure line of a non-fatal check
+    kTrace = 'O',      // what the body wrote to the trace stream, for the results
+    kStopped = 'P',    // the body stopped the run
+    kReturned = 'R',
+    kFailure = 'T',
+    kError = 'X',
+    kSkipped = 'S',
+    kUnknown = 'U',
+};
+
+// Any exception of the child that is neither a failure nor an error: "Unknown Error!" here too.
+struct ChildUnknownError {};
+
+void WriteAll(int descriptor, const char* data, std::size_t size) {
+    while (size != 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void Send(int descriptor, Kind kind, const UTF16String& text = UTF16String()) {
+    const std::uint64_t length = text.size();
+    WriteAll(descriptor, reinterpret_cast<const char*>(&kind), 1);
+    WriteAll(descriptor, reinterpret_cast<const char*>(&length), sizeof length);
+    WriteAll(descriptor, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(zuvcore::UTF16Char));
+}
+
+// Sent to the child when the process that forked it ends; the child then ends its process group.
+const int kParentGone = SIGRTMAX;
+
+void EndOwnGroup(int /*signal*/) {
+    ::kill(0, SIGKILL);
+}
+
+// The child's own process group holds whatever the body starts, so that all of it can be killed at
+// once; and it ends with the host, however the host ends (a signal, exit(), SIGKILL).
+void LeadOwnGroup(pid_t parent) {
+    ::setpgid(0, 0);
+    struct sigaction action {};
+    action.sa_handler = &EndOwnGroup;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(kParentGone, &action, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, kParentGone);
+    if (::getppid() != parent) {
+        // The host ended before the request above took effect.
+        EndOwnGroup(kParentGone);
+    }
+}
+
+[[noreturn]] void RunChild(TestCaseBase& testCase, TestContext& context, int descriptor, pid_t parent) {
+    LeadOwnGroup(parent);
+    // A crash here must end only this child: the handlers of the host (which would name the test and
+    // end the whole run) are not the child's.
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
+        ::signal(signal, SIG_DFL);
+    }
+    Kind ending = kReturned;
+    UTF16String text;
+    try {
+        try {
+            testCase.RunTest(context);
+        } catch (const TestFailure& failure) {
+            ending = kFailure;
+            text = failure.GetMessage();
+        } catch (const TestError&) {
+            ending = kError;
+        } catch (const SkipSignal& skip) {
+            ending = kSkipped;
+            text = skip.reason;
+        } catch (...) {
+            ending = kUnknown;
+        }
+        RunningTest::Close();
+        for (const UTF16String& line : RunningTest::TakeFailures()) {
+            Send(descriptor, kCollected, line);
+        }
+        if (auto* capture = dynamic_cast<TraceCapture*>(&context.TraceOut())) {
+            Send(descriptor, kTrace, capture->Captured());
+            capture->flush();
+        } else {
+            context.TraceOut().flush();
+        }
+        if (context.ShouldStop()) {
+            Send(descriptor, kStopped);
+        }
+        Send(descriptor, ending, text);
+    } catch (...) {
+        Send(descriptor, kUnknown);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Nothing of the parent's is cleaned up or flushed a second time.
+    ::_exit(0);
+}
+
+double Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Appends what the pipe holds now; false once every writer has closed it.
+bool Drain(int descriptor, std::string& bytes) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return false;
+        } else if (errno != EINTR) {
+            return true;  // EAGAIN: nothing more for now
+        }
+    }
+}
+
+// Whether the child has ended; its zombie stays, so that its pid (and the number of its process group)
+// is not given to another process before the group is killed.
+bool Ended(pid_t child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
+// Waits for the child to end, reading what it sends meanwhile (a full pipe would stop it). The pipe
+// is no sign of the end: a process that the body started may hold it open for long. False when the
+// timeout passed first.
+bool WaitForChild(pid_t child, int descriptor, std::string& bytes) {
+    const double deadline = gTimeoutSeconds == 0 ? 0 : Now() + gTimeoutSeconds;
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    // Readable once the child has ended; without it (an old kernel) the child is looked at every 10 ms.
+    // (The system call itself: glibc 2.36's <sys/pidfd.h> does not declare its wrapper for C++.)
+    const int ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    bool pipeOpen = true;
+    for (;;) {
+        if (Ended(child)) {
+            if (pipeOpen) {
+                Drain(descriptor, bytes);
+            }
+            if (ending >= 0) {
+                ::close(ending);
+            }
+            return true;
+        }
+        int wait = ending >= 0 ? -1 : 10;
+        if (deadline != 0) {
+            const double left = deadline - Now();
+            if (left <= 0) {
+                if (ending >= 0) {
+                    ::close(ending);
+                }
+                return false;
+            }
+            const int leftMilliseconds = static_cast<int>(left * 1000) + 1;
+            wait = wait < 0 || leftMilliseconds < wait ? leftMilliseconds : wait;
+        }
+        pollfd ready[2] = {{ending, POLLIN, 0}, {pipeOpen ? descriptor : -1, POLLIN, 0}};
+        if (::poll(ready, 2, wait) > 0 && pipeOpen && ready[1].revents != 0) {
+            pipeOpen = Drain(descriptor, bytes);
+        }
+    }
+}
+
+UTF16String Ascii(const std::string& text) {
+    return zuvcore::utility::AsciiToUTF16(text.data(), text.size());
+}
+
+std::string SignalText(int signal) {
+    const char* name = ::sigabbrev_np(signal);
+    const char* description = ::sigdescr_np(signal);
+    return std::string(name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal)) +
+           (description != nullptr ? std::string(" (") + description + ")" : std::string());
+}
+
+}  // namespace
+
+bool IsolationOn() noexcept {
+    return gIsolation;
+}
+
+void RunIsolated(TestCaseBase& testCase, TestContext& context) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "isolating a test: pipe");
+    }
+    // What the parent's streams hold would be written twice, once by each process.
+    context.TraceOut().flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw std::system_error(error, std::generic_category(), "isolating a test: fork");
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        RunChild(testCase, context, ends[1], parent);
+    }
+    // Also here, so that the group exists before a kill at the timeout, whoever runs first.
+    ::setpgid(child, child);
+    ::close(ends[1]);
+    std::string bytes;
+    const bool finished = WaitForChild(child, ends[0], bytes);
+    ::close(ends[0]);
+    if (!finished) {
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+    }
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    // What the body left running in its group ends with its test.
+    ::kill(-child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!finished) {
+        throw TestFailure(Ascii("the test timed out after " + std::to_string(gTimeoutSeconds) + " s and was killed"));
+    }
+
+    // The records, in the order sent; the last is the body's ending.
+    Kind ending = kUnknown;
+    UTF16String endingText;
+    bool complete = false;
+    for (std::size_t at = 0; at + 1 + sizeof(std::uint64_t) <= bytes.size();) {
+        const auto kind = static_cast<Kind>(bytes[at]);
+        std::uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
+        at += 1 + sizeof length;
+        if (length > (bytes.size() - at) / sizeof(zuvcore::UTF16Char)) {
+            break;
+        }
+        UTF16String text(length, u'\0');
+        std::memcpy(&text[0], bytes.data() + at, length * sizeof(zuvcore::UTF16Char));
+        at += length * sizeof(zuvcore::UTF16Char);
+        switch (kind) {
+            case kCollected:
+                RunningTest::Add(text);
+                break;
+            case kTrace:
+                if (auto* capture = dynamic_cast<TraceCapture*>(&context.TraceOut())) {
+                    capture->Captured() += text;
+                }
+                break;
+            case kStopped:
+                context.Stop();
+                break;
+            default:
+                ending = kind;
+                endingText = std::move(text);
+                complete = true;
+                break;
+        }
+    }
+    if (!complete) {
+        if (WIFSIGNALED(status)) {
+            throw TestFailure(Ascii("the test crashed: " + SignalText(WTERMSIG(status))));
+        }
+        throw TestFailure(Ascii("the test ended its process with status " +
+                                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)));
+    }
+    switch (ending) {
+        case kReturned:
+            return;
+        case kFailure:
+            throw TestFailure(std::move(endingText));
+        case kError:
+            throw TestError();
+        case kSkipped:
+            throw SkipSignal{std::move(endingText)};
+        default:
+            throw ChildUnknownError{};
+    }
+}
+
+}  // namespace internal
+
+void TestDriver::SetIsolation(bool isolate, unsigned timeoutSeconds) {
+    internal::gIsolation = isolate;
+    internal::gTimeoutSeconds = timeoutSeconds;
+}
+
+}  // namespace zuvunittesting

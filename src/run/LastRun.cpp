@@ -1,0 +1,86 @@
+// LastRunKeeper: the results of the most recent run, built from its events.
+#include "run/LastRun.h"
+
+#include <utility>
+
+namespace zuvunittesting {
+namespace internal {
+
+void LastRunKeeper::OnRunStart(const RunStartEvent& event) {
+    current_ = Kept();
+    current_.run.selection = event.selection;
+    current_.run.startTime = event.startTime;
+    // Known when a listener wants it counted; else the outcomes grow as the tests end.
+    current_.outcomes.reserve(event.selectedTests);
+    running_ = true;
+}
+
+void LastRunKeeper::Keep(TestResult& result) {
+    if (!running_) {
+        return;
+    }
+    const std::size_t index = current_.outcomes.size();
+    if (!result.name.empty() || !result.failureText.empty() || !result.traceText.empty()) {
+        current_.texts.push_back(
+            Texts{index, std::move(result.name), std::move(result.failureText), std::move(result.traceText)});
+    }
+    current_.outcomes.push_back(result.outcome);
+}
+
+void LastRunKeeper::KeepRecords(std::vector<TestRecord>&& records) noexcept {
+    if (running_) {
+        current_.records = std::move(records);
+    }
+}
+
+void LastRunKeeper::OnRunEnd(const RunEndEvent& event) {
+    current_.run.totalDuration = event.totalDuration;
+    current_.run.terminated = event.terminated;
+    // Moved, not copied: the results of a long run are most of the memory it keeps.
+    last_ = std::move(current_);
+    current_ = Kept();
+    hasLastRun_ = true;
+    running_ = false;
+}
+
+void LastRunKeeper::Abandon() noexcept {
+    if (!running_) {
+        return;
+    }
+    current_.run.terminated = true;
+    last_ = std::move(current_);
+    current_ = Kept();
+    hasLastRun_ = true;
+    running_ = false;
+}
+
+const RunResults& LastRunKeeper::LastRun() const {
+    if (last_.spelledOut) {
+        return last_.run;
+    }
+    // The only allocation; the rest moves, so that running out of memory leaves the compact form.
+    std::vector<TestResult> tests(last_.outcomes.size());
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        TestResult& test = tests[i];
+        test.outcome = last_.outcomes[i];
+        if (i < last_.records.size()) {
+            test.path = last_.records[i].TakeTestPath();
+            test.duration = last_.records[i].GetElapsed();
+        }
+    }
+    for (Texts& kept : last_.texts) {
+        TestResult& test = tests[kept.index];
+        test.name = std::move(kept.name);
+        test.failureText = std::move(kept.failureText);
+        test.traceText = std::move(kept.traceText);
+    }
+    last_.run.tests = std::move(tests);
+    last_.records = std::vector<TestRecord>();
+    last_.outcomes = std::vector<TestOutcome>();
+    last_.texts = std::vector<Texts>();
+    last_.spelledOut = true;
+    return last_.run;
+}
+
+}  // namespace internal
+}  // namespace zuvunittesting

@@ -1,0 +1,315 @@
+// TestDriver: the process-wide owner of the test tree and the run context, and the listing and run.
+#include <zuvunittesting/TestDriver.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include <zuvcore/TextConversion.h>
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/once.hpp>
+#include <boost/thread/recursive_mutex.hpp>
+
+#include <zuvunittesting/LineEnd.h>
+#include "run/LastRun.h"
+#include "run/RunEvents.h"
+#include "run/RunningTest.h"
+#include "run/TestRunner.h"
+#include "run/Timing.h"
+#include "selection/TestLister.h"
+#include "selection/TestSelection.h"
+#include "tree/RegistryEntries.h"
+
+namespace zuvunittesting {
+
+namespace {
+
+// Read without the lock on the fast path of Instance, hence atomic.
+std::atomic<TestDriver*> gInstance{nullptr};
+
+boost::once_flag gDriverLockOnce = BOOST_ONCE_INIT;
+
+// The host's hook for the end of a run; a file static keeps the driver's own layout unchanged.
+TestDriver::RunObserver gRunObserver = nullptr;
+void* gRunObserverData = nullptr;
+
+// The share of every run that this process takes; one shard of one takes all.
+std::size_t gShardIndex = 0;
+std::size_t gShardCount = 1;
+
+// The driver's keeper of the last run; lives as long as the driver, beside it so that the driver's
+// layout stays as it is.
+std::unique_ptr<internal::LastRunKeeper> gKeeper;
+
+using SelectionFactory = std::function<std::unique_ptr<internal::TestSelection>()>;
+
+// The selection of a run as this process's shard takes it.
+std::unique_ptr<internal::TestSelection> Sharded(std::unique_ptr<internal::TestSelection> selection) {
+    if (gShardCount <= 1) {
+        return selection;
+    }
+    return std::make_unique<internal::ShardSelection>(std::move(selection), gShardIndex, gShardCount);
+}
+
+// Counts the cases that a selection takes, without running or writing anything.
+class SelectionCounter : public TestQualifier {
+public:
+    SelectionCounter(TestContext& context, internal::TestSelection& selection)
+        : context_(context), selection_(selection) {}
+    bool VisitTestCase(TestCaseBase& testCase) override {
+        // One buffer for every path: the count costs no allocation per case.
+        testPath_.assign(path);
+        testPath_.append(internal::NameOf(testCase));
+        if (selection_.Includes(context_, testPath_)) {
+            ++count;
+        }
+        return true;
+    }
+    std::size_t count = 0;
+
+private:
+    UTF16String testPath_;
+    TestContext& context_;
+    internal::TestSelection& selection_;
+};
+
+boost::recursive_mutex& DriverLockStorage() {
+    // Never destroyed by Terminate: the lock outlives every driver.
+    static boost::recursive_mutex lock;
+    return lock;
+}
+
+void CreateDriverLock() {
+    DriverLockStorage();
+}
+
+// The lock that guards creating and destroying the driver, brought into being once even when two
+// threads need it for the first time together.
+boost::recursive_mutex& DriverLock() {
+    boost::call_once(gDriverLockOnce, &CreateDriverLock);
+    return DriverLockStorage();
+}
+
+template <std::size_t N>
+UTF16String Ascii(const char (&text)[N]) {
+    return zuvcore::utility::AsciiToUTF16(text, N - 1);
+}
+
+// Writes the title, the path as given (when there is one) and a colon, over a rule of as many "-" as
+// the first line has code units.
+void WriteHeading(zuvcore::UTF16OutputStream& out, const UTF16String& title, const UTF16String& path) {
+    UTF16String line(title);
+    if (!path.empty()) {
+        line += Ascii(" (");
+        line += path;
+        line += Ascii(")");
+    }
+    line += Ascii(":");
+    out << line << LineEnd;
+    const UTF16String rule(line.size(), u'-');
+    out << rule << LineEnd;
+}
+
+}  // namespace
+
+TestDriver::TestDriver() : rootSuite_("root"), context_() {
+    gKeeper = std::make_unique<internal::LastRunKeeper>();
+    internal::RunEvents::SetKeeper(gKeeper.get());
+}
+
+TestDriver::~TestDriver() {
+    internal::RunEvents::SetKeeper(nullptr);
+    gKeeper.reset();
+}
+
+TestDriver* TestDriver::Instance() {
+    TestDriver* driver = gInstance.load(std::memory_order_acquire);
+    if (driver != nullptr) {
+        return driver;
+    }
+    boost::lock_guard<boost::recursive_mutex> guard(DriverLock());
+    // Another thread may have created the driver while this one waited for the lock.
+    driver = gInstance.load(std::memory_order_acquire);
+    if (driver == nullptr) {
+        // A throwing constructor frees the memory and leaves the pointer null for a later attempt.
+        driver = new TestDriver();
+        gInstance.store(driver, std::memory_order_release);
+    }
+    return driver;
+}
+
+void TestDriver::Terminate() {
+    boost::lock_guard<boost::recursive_mutex> guard(DriverLock());
+    TestDriver* driver = gInstance.load(std::memory_order_acquire);
+    delete driver;
+    gInstance.store(nullptr, std::memory_order_release);
+    if (driver != nullptr) {
+        // The registry's entries pointed into the tree just deleted; the next installation must
+        // create their tests afresh.
+        TestRegistry::ForgetInstalledTests();
+    }
+}
+
+void TestDriver::SetRunObserver(RunObserver observer, void* userData) {
+    gRunObserver = observer;
+    gRunObserverData = userData;
+}
+
+void TestDriver::AddListener(TestListener* listener) {
+    internal::RunEvents::Add(listener);
+}
+
+void TestDriver::RemoveListener(TestListener* listener) {
+    internal::RunEvents::Remove(listener);
+}
+
+void TestDriver::SetShard(std::size_t index, std::size_t count) {
+    if (count == 0 || index >= count) {
+        throw std::invalid_argument("TestDriver::SetShard: the shard index must be less than the shard count");
+    }
+    gShardIndex = index;
+    gShardCount = count;
+}
+
+bool TestDriver::HasLastRun() const {
+    return gKeeper->HasLastRun();
+}
+
+const RunResults& TestDriver::GetLastRun() const {
+    return gKeeper->LastRun();
+}
+
+namespace {
+
+// A listing of the cases that selection takes (the context's own selection when null), after select()
+// has set up the context.
+void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSelection* selection,
+                  const std::function<void()>& select) {
+    TestContext& context = driver.Context();
+    internal::SetLastListingCount(0);
+    WriteHeading(context.TraceOut(), Ascii("Installed tests"), shown);
+    try {
+        select();
+        TestLister lister(context, selection);
+        driver.GetRootSuite().Accept(lister);
+        internal::SetLastListingCount(lister.Listed());
+        context.TraceOut() << LineEnd;
+        context.TraceOut().flush();
+    } catch (...) {
+        // The next command must not inherit this selection.
+        context.Reset();
+        throw;
+    }
+    context.Reset();
+}
+
+// A run of the cases that makeSelection's selections take, after select() has set up the context.
+void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, const std::function<void()>& select,
+                 const SelectionFactory& makeSelection) {
+    TestContext& context = driver.Context();
+    TestSuite& root = driver.GetRootSuite();
+    WriteHeading(context.TraceOut(), Ascii("Running tests"), shown);
+    try {
+        select();
+        context.SetVerbose(true);
+        // A plain run of the whole process asks the context directly, as it always has.
+        std::unique_ptr<internal::TestSelection> selection;
+        if (kind != RunKind::kRun || gShardCount > 1) {
+            selection = Sharded(makeSelection());
+        }
+        RunStartEvent start;
+        start.kind = kind;
+        start.selection = shown;
+        start.startTime = internal::UniversalTimeNow();
+        if (internal::RunEvents::HasListeners()) {
+            const std::unique_ptr<internal::TestSelection> counted = Sharded(makeSelection());
+            SelectionCounter counter(context, *counted);
+            root.Accept(counter);
+            start.selectedTests = counter.count;
+        }
+        internal::RunEvents::RunStart(context, start);
+        TestRunner runner(context, selection.get(), start.selectedTests);
+        root.Accept(runner);
+        context.TraceOut() << LineEnd;
+        context.Summary();
+        context.TraceOut().flush();
+        runner.HandOverRecords();
+        RunEndEvent end;
+        end.testsRun = context.GetPassedTests().size() + context.GetFailedTests().size();
+        end.testsFailed = context.GetFailedTests().size();
+        end.totalDuration = context.GetTotalDuration();
+        end.terminated = context.ShouldStop();
+        end.strayFailures = internal::RunningTest::TakeStrayCount();
+        internal::RunEvents::RunEnd(end);
+        if (gRunObserver != nullptr) {
+            gRunObserver(context, gRunObserverData);
+        }
+    } catch (...) {
+        // The next command must not inherit this selection, these results, the stop flag or the
+        // verbose flag, whether the walk, the summary or the observer failed.
+        internal::RunEvents::AbandonRun();
+        context.Reset();
+        throw;
+    }
+    context.Reset();
+}
+
+}  // namespace
+
+void TestDriver::List(const UTF16String& path) {
+    ListSelected(*this, path, nullptr, [this, &path] { context_.Specify(path); });
+}
+
+void TestDriver::Find(const UTF16String& patterns) {
+    internal::FilterSelection selection(patterns);
+    ListSelected(*this, patterns, &selection, [] {});
+}
+
+void TestDriver::Run(const UTF16String& path) {
+    RunSelected(
+        *this, RunKind::kRun, path, [this, &path] { context_.Specify(path); },
+        [] { return std::make_unique<internal::PathSelection>(); });
+}
+
+void TestDriver::Filter(const UTF16String& patterns) {
+    RunSelected(
+        *this, RunKind::kFilter, patterns, [] {},
+        [&patterns] { return std::make_unique<internal::FilterSelection>(patterns); });
+}
+
+bool TestDriver::Rerun() {
+    if (!gKeeper->HasLastRun()) {
+        return false;
+    }
+    std::set<UTF16String> failed;
+    for (const TestResult& result : gKeeper->LastRun().tests) {
+        if (result.outcome != TestOutcome::kPassed && result.outcome != TestOutcome::kSkipped) {
+            failed.insert(result.path);
+        }
+    }
+    if (failed.empty()) {
+        return false;
+    }
+    RunSelected(
+        *this, RunKind::kRerun, UTF16String(), [] {},
+        [&failed] { return std::make_unique<internal::ExactSelection>(failed); });
+    return true;
+}
+
+void TestDriver::ClearTree() noexcept {
+    std::vector<Test*> children;
+    children.swap(rootSuite_.children_);
+    for (Test* child : children) {
+        delete child;
+    }
+    TestRegistry::ForgetInstalledTests();
+}
+
+void TestDriver::AddTest(Test* test) {
+    rootSuite_.AddTest(test);
+}
+
+}  // namespace zuvunittesting
