@@ -129,9 +129,16 @@ def main():
         rest_out, rest_err = watch.process.communicate(timeout=30)
     watch.out += rest_out
     watch.err += rest_err
+    # Ctrl-C may meet the last round after its summary but before the run has ended: the console then
+    # says that the run stops and ends as interrupted. Either way the outputs are whole.
+    interrupted = b"\nzuvconsole: interrupted: the run stops after the current test (Ctrl-C again ends it)\n"
+    late = watch.err.endswith(interrupted)
+    if late:
+        watch.err = watch.err[:-len(interrupted)]
     watch.wait_for(out, err, 0)
-    if watch.process.returncode != 1:
-        raise AssertionError(f"status {watch.process.returncode} after Ctrl-C ended the watch, not 1 (failed rounds)")
+    if watch.process.returncode != (130 if late else 1):
+        raise AssertionError(f"status {watch.process.returncode} after Ctrl-C ended the watch, not 1 (failed rounds)"
+                             f"{' or 130 (interrupted)' if late else ''}")
     print("renamed, copied over, written with a pause, in two parts and emptied: each round ran the new code")
     probe = subprocess.run([cxx, "-fgnu-unique", "-x", "c++", "-fsyntax-only", "-"], input=b"", capture_output=True)
     if probe.returncode == 0:
