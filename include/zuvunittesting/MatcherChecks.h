@@ -69,8 +69,7 @@ Outcome UlpsEqual(const A& left, const B& right, unsigned long long ulps, const 
     if constexpr (std::is_same_v<A, float> && std::is_same_v<B, float>) {
         return UlpsCompared(left, right, ulps, leftText, rightText, ulpsText);
     } else {
-        return UlpsCompared(static_cast<double>(left), static_cast<double>(right), ulps, leftText, rightText,
-                            ulpsText);
+        return UlpsCompared(static_cast<double>(left), static_cast<double>(right), ulps, leftText, rightText, ulpsText);
     }
 }
 
@@ -86,7 +85,8 @@ Outcome IgnoringCase(const A& left, const B& right, bool equal, const char* left
 }
 
 template <class... A>
-ZUVUNITTESTING_COLD_ Outcome PredicateFailed(const char* predicateText, const char* argumentsText, const A&... arguments) {
+ZUVUNITTESTING_COLD_ Outcome PredicateFailed(const char* predicateText, const char* argumentsText,
+                                             const A&... arguments) {
     const value::ObjectWriter writers[] = {&value::AppendObject<A>...};
     const void* const values[] = {&arguments...};
     return FailedPredicate(predicateText, argumentsText, writers, values, sizeof...(A));

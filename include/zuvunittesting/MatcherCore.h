@@ -1,5 +1,5 @@
-// The matchers' protocol and the matchers of single values: comparisons, null, floating point, text,
-// predicates and their combinations. Light: no definition of std::string is needed here.
+// The matchers' protocol and the matchers of single values: comparisons, null, floating point and
+// text. Light: no definition of std::string is needed here.
 // IWYU pragma: private, include <zuvunittesting/Matchers.h>
 #ifndef ZUVUNITTESTING_MATCHERCORE_H
 #define ZUVUNITTESTING_MATCHERCORE_H
@@ -53,7 +53,7 @@ ZUVUNITTESTING_API void DescribeText(std::string& out, TextKind kind, const char
 // A matcher is any class with
 //     bool Match(const T& value, std::string& why) const;   // why: optional, appended to
 // and either of
-//     std::string Describe() const;                          // "is even"
+//     std::string Describe() const;                          // "is even"; or a const char*
 //     void DescribeTo(std::string& out) const;               // the library's own, appending
 template <class M, class = void>
 struct HasDescribeTo : std::false_type {};
@@ -63,8 +63,7 @@ struct HasDescribeTo<M, value::Void<decltype(std::declval<const M&>().DescribeTo
 template <class M, class = void>
 struct HasDescribe : std::false_type {};
 template <class M>
-struct HasDescribe<M, value::Void<decltype(std::declval<const M&>().Describe().data()),
-                                  decltype(std::declval<const M&>().Describe().size())>> : std::true_type {};
+struct HasDescribe<M, value::Void<decltype(std::declval<const M&>().Describe())>> : std::true_type {};
 template <class M>
 constexpr bool kIsMatcher = HasDescribeTo<M>::value || HasDescribe<M>::value;
 
@@ -74,7 +73,11 @@ void DescribeTo(std::string& out, const M& described) {
         described.DescribeTo(out);
     } else {
         const auto& text = described.Describe();
-        value::AppendRaw(out, text.data(), text.size());
+        if constexpr (std::is_convertible_v<decltype(text), const char*>) {
+            value::AppendRaw(out, text);
+        } else {
+            value::AppendRaw(out, text.data(), text.size());
+        }
     }
 }
 
@@ -294,140 +297,6 @@ public:
 private:
     TextKind kind_;
     X expected_;
-};
-
-// --- Predicates and combinations ------------------------------------------------------------------
-
-template <class Predicate>
-class Satisfying {
-public:
-    Satisfying(Predicate predicate, const char* description)
-        : predicate_(std::move(predicate)), description_(description) {}
-    template <class T>
-    bool Match(const T& value, std::string&) const {
-        return static_cast<bool>(predicate_(value));
-    }
-    void DescribeTo(std::string& out) const { value::AppendRaw(out, description_); }
-
-private:
-    Predicate predicate_;
-    const char* description_;
-};
-
-// The matchers of a combination, each reached by its index.
-template <std::size_t I, class... Rest>
-struct Chain;
-template <std::size_t I>
-struct Chain<I> {};
-template <std::size_t I, class First, class... Rest>
-struct Chain<I, First, Rest...> : Chain<I + 1, Rest...> {
-    explicit Chain(First first, Rest... rest) : Chain<I + 1, Rest...>(std::move(rest)...), head(std::move(first)) {}
-    template <std::size_t J>
-    const auto& Get() const {
-        if constexpr (J == I) {
-            return head;
-        } else {
-            return Chain<I + 1, Rest...>::template Get<J>();
-        }
-    }
-    First head;
-};
-
-template <class... M>
-class AllOfMatcher {
-public:
-    explicit AllOfMatcher(M... matchers) : matchers_{std::move(matchers)...} {}
-    template <class T>
-    bool Match(const T& value, std::string& why) const {
-        return MatchFrom<0>(value, why);
-    }
-    void DescribeTo(std::string& out) const { DescribeFrom<0>(out); }
-
-private:
-    template <std::size_t I, class T>
-    bool MatchFrom(const T& value, std::string& why) const {
-        if constexpr (I == sizeof...(M)) {
-            return true;
-        } else {
-            const auto& failing = Get<I>();
-            Scratch inner;
-            if (!failing.Match(value, inner.Text())) {
-                value::AppendRaw(why, "it does not satisfy: ");
-                matcher::DescribeTo(why, failing);
-                if (SizeOf(inner.Text()) != 0) {
-                    value::AppendRaw(why, ", since ");
-                    AppendString(why, inner.Text());
-                }
-                return false;
-            }
-            return MatchFrom<I + 1>(value, why);
-        }
-    }
-    template <std::size_t I>
-    void DescribeFrom(std::string& out) const {
-        if constexpr (I < sizeof...(M)) {
-            value::AppendRaw(out, I == 0 ? "" : " and ");
-            matcher::DescribeTo(out, Get<I>());
-            DescribeFrom<I + 1>(out);
-        }
-    }
-    template <std::size_t I>
-    const auto& Get() const {
-        return matchers_.template Get<I>();
-    }
-
-    Chain<0, M...> matchers_;
-};
-
-template <class... M>
-class AnyOfMatcher {
-public:
-    explicit AnyOfMatcher(M... matchers) : matchers_(std::move(matchers)...) {}
-    template <class T>
-    bool Match(const T& value, std::string&) const {
-        return MatchFrom<0>(value);
-    }
-    void DescribeTo(std::string& out) const { DescribeFrom<0>(out); }
-
-private:
-    template <std::size_t I, class T>
-    bool MatchFrom(const T& value) const {
-        if constexpr (I == sizeof...(M)) {
-            return false;
-        } else {
-            Scratch inner;
-            return matchers_.template Get<I>().Match(value, inner.Text()) || MatchFrom<I + 1>(value);
-        }
-    }
-    template <std::size_t I>
-    void DescribeFrom(std::string& out) const {
-        if constexpr (I < sizeof...(M)) {
-            value::AppendRaw(out, I == 0 ? "" : " or ");
-            matcher::DescribeTo(out, matchers_.template Get<I>());
-            DescribeFrom<I + 1>(out);
-        }
-    }
-
-    Chain<0, M...> matchers_;
-};
-
-template <class M>
-class NotMatcher {
-public:
-    explicit NotMatcher(M matcher) : matcher_(std::move(matcher)) {}
-    template <class T>
-    bool Match(const T& value, std::string&) const {
-        Scratch inner;
-        return !matcher_.Match(value, inner.Text());
-    }
-    void DescribeTo(std::string& out) const {
-        value::AppendRaw(out, "not (");
-        matcher::DescribeTo(out, matcher_);
-        value::AppendRaw(out, ")");
-    }
-
-private:
-    M matcher_;
 };
 
 }  // namespace matcher

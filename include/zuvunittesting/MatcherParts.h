@@ -10,6 +10,7 @@
 
 #include <zuvunittesting/Export.h>
 #include <zuvunittesting/MatcherCore.h>
+#include <zuvunittesting/MatcherLogic.h>
 #include <zuvunittesting/ValueAppend.h>
 
 namespace zuvunittesting {
@@ -103,7 +104,7 @@ private:
     template <class T>
     static constexpr bool kIsText = std::is_convertible_v<const T&, const char*> || value::IsTextOf<T, char>::value;
     template <class T>
-    static constexpr bool kIsTextPair = kIsText<T> && kIsText<X>;
+    static constexpr bool kIsTextPair = kIsText<T>&& kIsText<X>;
 
     X argument_;
     M matcher_;
@@ -124,7 +125,7 @@ public:
         return true;
     }
     void DescribeTo(std::string& out) const {
-        value::AppendRaw(out, "has only elements that each ");
+        value::AppendRaw(out, "each element ");
         matcher::DescribeTo(out, matcher_);
     }
 

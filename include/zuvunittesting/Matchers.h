@@ -31,6 +31,7 @@
 #include <zuvunittesting/CheckMacros.h>
 #include <zuvunittesting/MatcherChecks.h>
 #include <zuvunittesting/MatcherCore.h>
+#include <zuvunittesting/MatcherLogic.h>
 #include <zuvunittesting/MatcherParts.h>
 
 namespace zuvunittesting {
@@ -217,9 +218,9 @@ auto Truly(Predicate predicate, const char* description = "satisfies the predica
 
 // predicate(arguments...) is true. A failure shows the call and each argument's value, leaving out
 // arguments written as their own value: "IsPrime(n) with n = 4". Each argument is evaluated once.
-#define ZUV_CHECK_PRED(predicate, ...)                                                                         \
-    ZUVUNITTESTING_CHECK_(                                                                                     \
-        ::zuvunittesting::check::Satisfies((predicate), #predicate, #__VA_ARGS__, __VA_ARGS__), Recorder)
+#define ZUV_CHECK_PRED(predicate, ...)                                                                            \
+    ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Satisfies((predicate), #predicate, #__VA_ARGS__, __VA_ARGS__), \
+                          Recorder)
 #define ZUV_REQUIRE_PRED(predicate, ...) \
     ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Satisfies((predicate), #predicate, #__VA_ARGS__, __VA_ARGS__), Ender)
 

@@ -138,7 +138,7 @@ bool MatchText(TextKind kind, const char* text, std::size_t size, const char* ex
 }
 
 void DescribeText(std::string& out, TextKind kind, const char* expected, std::size_t size) {
-    static const char* const kWords[] = {"is equal to ",  "is equal to ", "contains ",
+    static const char* const kWords[] = {"is equal to ", "is equal to ", "contains ",
                                          "starts with ", "ends with ",   "matches the regular expression "};
     out += kWords[static_cast<int>(kind)];
     value::AppendQuoted(out, expected, size);
@@ -173,8 +173,8 @@ bool PairOneToOne(std::size_t elements, std::size_t expectations,
 
 namespace check {
 
-Outcome MatchedThat(MatchFunction match, DescribeFunction describe, value::ObjectWriter writeValue,
-                    const void* matcher, const void* value, const char* valueText, const char* matcherText) {
+Outcome MatchedThat(MatchFunction match, DescribeFunction describe, value::ObjectWriter writeValue, const void* matcher,
+                    const void* value, const char* valueText, const char* matcherText) {
     std::string why;
     if (match(matcher, value, why)) {
         return Outcome();

@@ -160,7 +160,7 @@ TEST(Matchers, Containers) {
          "words matches Contains(\"c\") (expected: contains \"c\"; actual: {\"ab\", \"cd\"})"},
         {Verdict([&] { ZUV_CHECK_THAT(values, Each(Gt(0))); }), "passed"},
         {Verdict([&] { ZUV_CHECK_THAT(values, Each(Lt(3))); }),
-         "values matches Each(Lt(3)) (expected: has only elements that each is less than 3; actual: {1, 2, 3}; element [2] is 3)"},
+         "values matches Each(Lt(3)) (expected: each element is less than 3; actual: {1, 2, 3}; element [2] is 3)"},
         {Verdict([&] { ZUV_CHECK_THAT(words, Each(SizeIs(2))); }), "passed"},
         {Verdict([&] { ZUV_CHECK_THAT(values, ElementsAre(1, Gt(1), AnyOf(3, 4))); }), "passed"},
         {Verdict([&] { ZUV_CHECK_THAT(values, ElementsAre(1, 3, 3)); }),
@@ -233,7 +233,7 @@ TEST(Matchers, CombinationsPredicatesAndOwnMatchers) {
         {Verdict([&] { ZUV_CHECK_THAT(seven, IsEven()); }),
          "seven matches IsEven() (expected: is even; actual: 7; its remainder is 1)"},
         {Verdict([&] { ZUV_CHECK_THAT(std::vector<int>({2, 3}), Each(IsEven())); }),
-         "std::vector<int>({2, 3}) matches Each(IsEven()) (expected: has only elements that each is even; actual: {2, 3}; element [1] is 3: its remainder is 1)"},
+         "std::vector<int>({2, 3}) matches Each(IsEven()) (expected: each element is even; actual: {2, 3}; element [1] is 3: its remainder is 1)"},
     });
     // clang-format on
 }
