@@ -80,11 +80,12 @@ public:
         if constexpr (kIsTextPair<T>) {
             return TextMatcher<X>(TextKind::kContains, argument_).Match(range, why);
         } else {
+            Scratch inner;
             for (auto at = value::Begin(range); at != value::End(range); ++at) {
-                Scratch inner;
                 if (matcher_.Match(*at, inner.Text())) {
                     return true;
                 }
+                Truncate(inner.Text(), 0);
             }
             return false;
         }
