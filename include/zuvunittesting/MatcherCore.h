@@ -43,7 +43,8 @@ ZUVUNITTESTING_API unsigned long long UlpsBetween(double left, double right) noe
 
 // The text matchers' work, kept out of line (the regular expression's above all).
 enum class TextKind { kEquals, kEqualsIgnoringCase, kContains, kStartsWith, kEndsWith, kMatchesRegex };
-// True when text stands to expected as kind says; a bad regular expression fails with why.
+// True when text stands to expected as kind says. A regular expression that does not compile throws
+// past the matchers around this one, and ZUV_CHECK_THAT fails saying so.
 ZUVUNITTESTING_API bool MatchText(TextKind kind, const char* text, std::size_t size, const char* expected,
                                   std::size_t expectedSize, std::string& why);
 ZUVUNITTESTING_API void DescribeText(std::string& out, TextKind kind, const char* expected, std::size_t size);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@ namespace zuvunittesting {
 namespace matcher {
 
 namespace {
+
+// A regular expression that does not compile: the check that ran the matcher fails with this text.
+class BadPattern : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 char Folded(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -110,7 +117,7 @@ unsigned long long UlpsBetween(double left, double right) noexcept {
 }
 
 bool MatchText(TextKind kind, const char* text, std::size_t size, const char* expected, std::size_t expectedSize,
-               std::string& why) {
+               std::string&) {
     const std::string_view value(text, size);
     const std::string_view wanted(expected, expectedSize);
     switch (kind) {
@@ -129,9 +136,13 @@ bool MatchText(TextKind kind, const char* text, std::size_t size, const char* ex
                 const std::regex pattern(expected, expectedSize, std::regex::ECMAScript);
                 return std::regex_match(text, text + size, pattern);
             } catch (const std::regex_error& error) {
-                why += "the regular expression is not valid: ";
-                why += error.what();
-                return false;
+                // Thrown past every matcher around this one, so that Not or AnyOf cannot turn the
+                // mistake into a pass; the check reports it.
+                std::string reason = "the regular expression ";
+                value::AppendQuoted(reason, std::string_view(expected, expectedSize));
+                reason += " is not valid: ";
+                reason += error.what();
+                throw BadPattern(reason);
             }
     }
     return false;
@@ -176,8 +187,12 @@ namespace check {
 Outcome MatchedThat(MatchFunction match, DescribeFunction describe, value::ObjectWriter writeValue, const void* matcher,
                     const void* value, const char* valueText, const char* matcherText) {
     std::string why;
-    if (match(matcher, value, why)) {
-        return Outcome();
+    try {
+        if (match(matcher, value, why)) {
+            return Outcome();
+        }
+    } catch (const matcher::BadPattern& bad) {
+        why = bad.what();
     }
     std::string text = valueText;
     text += " matches ";

@@ -105,6 +105,7 @@ TEST(Matchers, ComparisonsNullAndFloatingPoint) {
 TEST(Matchers, Text) {
     const std::string name = "User-Name";
     const char* none = nullptr;
+    const std::string badParen = std::regex_error(std::regex_constants::error_paren).what();
     // clang-format off
     CheckTable({
         {Verdict([&] { ZUV_CHECK_THAT(name, Equals("User-Name")); }), "passed"},
@@ -129,8 +130,17 @@ TEST(Matchers, Text) {
         {Verdict([&] { ZUV_CHECK_THAT(name, MatchesRegex("[a-z]+")); }),
          "name matches MatchesRegex(\"[a-z]+\") (expected: matches the regular expression \"[a-z]+\"; actual: \"User-Name\")"},
         {Verdict([&] { ZUV_CHECK_THAT(name, MatchesRegex("(unclosed")); }),
-         "name matches MatchesRegex(\"(unclosed\") (expected: matches the regular expression \"(unclosed\"; actual: \"User-Name\"; the regular expression is not valid: "
-             + std::string(std::regex_error(std::regex_constants::error_paren).what()) + ")"},
+         "name matches MatchesRegex(\"(unclosed\") (expected: matches the regular expression \"(unclosed\"; actual: \"User-Name\"; the regular expression \"(unclosed\" is not valid: "
+             + badParen + ")"},
+        // A mistake in the expression is never turned into a pass by the matchers around it; an
+        // expression that is never tried (AnyOf stops at the first match) is not compiled.
+        {Verdict([&] { ZUV_CHECK_THAT(name, Not(MatchesRegex("(unclosed"))); }),
+         "name matches Not(MatchesRegex(\"(unclosed\")) (expected: not (matches the regular expression \"(unclosed\"); actual: \"User-Name\"; the regular expression \"(unclosed\" is not valid: "
+             + badParen + ")"},
+        {Verdict([&] { ZUV_CHECK_THAT(name, AnyOf(Contains("User"), MatchesRegex("(unclosed"))); }), "passed"},
+        {Verdict([&] { ZUV_CHECK_THAT(name, AnyOf(MatchesRegex("(unclosed"), Contains("User"))); }),
+         "name matches AnyOf(MatchesRegex(\"(unclosed\"), Contains(\"User\")) (expected: matches the regular expression \"(unclosed\" or contains \"User\"; actual: \"User-Name\"; the regular expression \"(unclosed\" is not valid: "
+             + badParen + ")"},
         {Verdict([&] { ZUV_CHECK_THAT(none, StartsWith("")); }),
          "none matches StartsWith(\"\") (expected: starts with \"\"; actual: nullptr; it is nullptr)"},
     });
