@@ -51,6 +51,12 @@ struct IsEven {
     std::string Describe() const { return "is even"; }
 };
 
+// One that needs no std::string to describe itself.
+struct IsOdd {
+    bool Match(int value, std::string&) const { return value % 2 != 0; }
+    const char* Describe() const { return "is odd"; }
+};
+
 struct Case {
     std::string actual;
     std::string expected;
@@ -83,6 +89,9 @@ TEST(Matchers, ComparisonsNullAndFloatingPoint) {
         // Mixed signs compare by value, as ZUV_CHECK_LT does.
         {Verdict([&] { ZUV_CHECK_THAT(-1, Lt(1u)); }), "passed"},
         {Verdict([&] { ZUV_CHECK_THAT(std::string("ab"), Eq("ab")); }), "passed"},
+        // C strings compare by content, not by address.
+        {Verdict([&] { ZUV_CHECK_THAT(std::string("ab").c_str(), Eq(std::string("ab").c_str())); }), "passed"},
+        {Verdict([&] { ZUV_CHECK_THAT("ab", Gt("b")); }), "\"ab\" matches Gt(\"b\") (expected: is greater than \"b\"; actual: \"ab\")"},
         {Verdict([&] { ZUV_CHECK_THAT(none, IsNull()); }), "passed"},
         {Verdict([&] { ZUV_CHECK_THAT(none, NotNull()); }), "none matches NotNull() (expected: is not null; actual: nullptr)"},
         {Verdict([&] { ZUV_CHECK_THAT(owned, NotNull()); }), "passed"},
@@ -240,6 +249,7 @@ TEST(Matchers, CombinationsPredicatesAndOwnMatchers) {
          "seven matches Truly([](int n) { return n % 2 == 0; }, \"is even\") (expected: is even; actual: 7)"},
         {Verdict([&] { ZUV_CHECK_THAT(seven, Truly([](int n) { return n < 0; })); }),
          "seven matches Truly([](int n) { return n < 0; }) (expected: satisfies the predicate; actual: 7)"},
+        {Verdict([&] { ZUV_CHECK_THAT(8, IsOdd()); }), "8 matches IsOdd() (expected: is odd; actual: 8)"},
         {Verdict([&] { ZUV_CHECK_THAT(seven, IsEven()); }),
          "seven matches IsEven() (expected: is even; actual: 7; its remainder is 1)"},
         {Verdict([&] { ZUV_CHECK_THAT(std::vector<int>({2, 3}), Each(IsEven())); }),
