@@ -1,7 +1,11 @@
 # Checks that the light test header pulls in none of the heavy headers: runs the compiler's -M on a
 # file that includes only TestMacros.h and fails, naming them, when a forbidden header is among the
-# headers it lists. Arguments: -DCXX=compiler -DROOT=source folder -DSOURCE=the file.
+# headers it lists. Arguments: -DCXX=compiler -DROOT=source folder -DSOURCE=the file, and optionally
+# -DHEADER=the light header's name for the messages and -DEXTRA=more forbidden names (a list).
 cmake_minimum_required(VERSION 3.16)
+if(NOT DEFINED HEADER)
+    set(HEADER TestMacros.h)
+endif()
 
 execute_process(
     COMMAND ${CXX} -std=c++17 -M -I${ROOT}/include -I${ROOT}/platform/include ${SOURCE}
@@ -14,7 +18,7 @@ separate_arguments(headers UNIX_COMMAND "${dependencies}")
 # Boost, the streams, the strings and containers of the standard library, the core library and the
 # library's own classes.
 set(forbidden_names sstream iostream istream ostream fstream string string_view vector memory optional tuple
-    map set iterator TestTree.h TestRegistry.h TestContext.h TestFailure.h)
+    map set iterator TestTree.h TestRegistry.h TestContext.h TestFailure.h ${EXTRA})
 set(found "")
 foreach(header IN LISTS headers)
     get_filename_component(name "${header}" NAME)
@@ -26,7 +30,7 @@ foreach(header IN LISTS headers)
 endforeach()
 if(found)
     list(JOIN found "\n  " text)
-    message(FATAL_ERROR "TestMacros.h pulls in:\n  ${text}")
+    message(FATAL_ERROR "${HEADER} pulls in:\n  ${text}")
 endif()
 list(LENGTH headers count)
-message(STATUS "TestMacros.h: ${count} files, none of them forbidden")
+message(STATUS "${HEADER}: ${count} files, none of them forbidden")
