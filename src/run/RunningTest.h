@@ -1,6 +1,6 @@
 // The test that is running: its path and context, and the failures its non-fatal checks collect.
-#ifndef ZUVUNITTESTING_SRC_RUNNINGTEST_H
-#define ZUVUNITTESTING_SRC_RUNNINGTEST_H
+#ifndef ZUVUNITTESTING_SRC_RUN_RUNNINGTEST_H
+#define ZUVUNITTESTING_SRC_RUN_RUNNINGTEST_H
 
 #include <cstddef>
 #include <cstdint>
