@@ -1,5 +1,5 @@
-# Checks that the light test header pulls in none of the heavy headers: runs the compiler's -M on a
-# file that includes only TestMacros.h and fails, naming them, when a forbidden header is among the
+# Checks that the light test header and Trace.h pull in none of the heavy headers: runs the compiler's
+# -M on a file that includes only those two and fails, naming them, when a forbidden header is among the
 # headers it lists. Arguments: -DCXX=compiler -DROOT=source folder -DSOURCE=the file.
 cmake_minimum_required(VERSION 3.16)
 
@@ -26,7 +26,7 @@ foreach(header IN LISTS headers)
 endforeach()
 if(found)
     list(JOIN found "\n  " text)
-    message(FATAL_ERROR "TestMacros.h pulls in:\n  ${text}")
+    message(FATAL_ERROR "TestMacros.h or Trace.h pulls in:\n  ${text}")
 endif()
 list(LENGTH headers count)
-message(STATUS "TestMacros.h: ${count} files, none of them forbidden")
+message(STATUS "TestMacros.h and Trace.h: ${count} files, none of them forbidden")
