@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/Testing.h>
+#include <zuvunittesting/Trace.h>
 
 namespace {
 
@@ -59,19 +59,19 @@ ZUV_TEST_F(Stack, PopsTheTop) {
     ZUV_CHECK_EQUAL(values.back(), 2);
 }
 
-// A test in a nested suite, and one that writes to the run's stream through its context.
+// A test in a nested suite, and one that writes a line to the run's stream (Trace.h, no context).
 ZUV_TEST_IN(Containers.Vector, Grows) {
     std::vector<int> values(10000, 7);
     ZUV_CHECK_EQUAL(values.size(), 10000u);
     ZUV_CHECK_THROWS_AS(values.at(10000), std::out_of_range);
 }
 
-ZUV_TEST_CONTEXT(Containers, ParseNumber, context) {
+ZUV_TEST(Containers, ParseNumber) {
     std::size_t used = 0;
     ZUV_CHECK_EQUAL(std::stoi("42", &used), 42);
     ZUV_CHECK_EQUAL(used, 2u);
     // A body may write to the run's stream; its text appears before the test's record.
-    context.TraceOut() << zuvunittesting::Utf8("    parsed \"42\" \xE2\x9C\x93") << zuvunittesting::LineEnd;
+    zuvunittesting::Trace("    parsed \"42\" \xE2\x9C\x93");
 }
 
 // A standard exception that escapes a body fails that test, naming its type and what(); the run goes on.

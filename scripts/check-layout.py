@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layout rules of src/, console/ and include/: folders include only the folders their README allows,
-no two files of the library share a name, and our own headers are included one way.
+no two files of the library share a name, our own headers are included one way, and each header's guard
+is derived from its path.
 
 usage: check-layout.py [ROOT]   (ROOT: the project's folder, by default this script's parent's parent)
 Prints one line per broken rule, "path:line: what is wrong", and exits 1 if there is any.
@@ -122,6 +123,33 @@ def check_names(root, parts, problems):
                 seen[name] = relative
 
 
+GUARD = re.compile(r"^#ifndef (\w+)\n#define (\w+)$", re.M)
+# Where headers live, and the first words of their guards: the rest is the folders below, then the name.
+GUARDED = (("src", "ZUVUNITTESTING_SRC"), ("console", "ZUVCONSOLE"),
+           ("include/zuvunittesting", "ZUVUNITTESTING"), ("platform/include/zuvcore", "ZUVCORE"))
+
+
+def check_guards(root, problems):
+    """Each header opens its guard with a name made from its path (src/run/TestRunner.h:
+    ZUVUNITTESTING_SRC_RUN_TESTRUNNER_H), so that two headers can never share a guard by accident."""
+    for part, prefix in GUARDED:
+        base = os.path.join(root, part)
+        if not os.path.isdir(base):
+            continue
+        for path in files_under(base):
+            if not path.endswith(".h"):
+                continue
+            inner = os.path.splitext(os.path.relpath(path, base))[0]
+            expected = "_".join([prefix] + inner.split("/")).upper() + "_H"
+            with open(path, encoding="utf-8") as stream:
+                found = GUARD.search(stream.read())
+            relative = os.path.relpath(path, root)
+            if not found or found.group(1) != found.group(2):
+                problems.append(f"{relative}: no guard (#ifndef {expected} and #define {expected})")
+            elif found.group(1) != expected:
+                problems.append(f"{relative}: guard {found.group(1)}: name it {expected}")
+
+
 def main(arguments):
     root = arguments[1] if len(arguments) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     problems = []
@@ -129,6 +157,7 @@ def main(arguments):
         rules = folder_rules(root, part, problems)
         check_includes(root, part, rules, problems)
     check_public_includes(root, problems)
+    check_guards(root, problems)
     check_names(root, ("include/zuvunittesting", "src"), problems)
     check_names(root, ("console",), problems)
     for problem in problems:

@@ -1,6 +1,6 @@
 // The console's history file: found, opened and checked so that nobody but the user decides where it writes.
-#ifndef ZUVCONSOLE_HISTORYFILE_H
-#define ZUVCONSOLE_HISTORYFILE_H
+#ifndef ZUVCONSOLE_EDITING_HISTORYFILE_H
+#define ZUVCONSOLE_EDITING_HISTORYFILE_H
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 // Interactive line reading with editing, history and completion, on top of libedit.
-#ifndef ZUVCONSOLE_LINEEDITOR_H
-#define ZUVCONSOLE_LINEEDITOR_H
+#ifndef ZUVCONSOLE_EDITING_LINEEDITOR_H
+#define ZUVCONSOLE_EDITING_LINEEDITOR_H
 
 #include <functional>
 #include <string>

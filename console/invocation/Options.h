@@ -1,6 +1,6 @@
 // zuvconsole's command line: the options, their help text and their parsing.
-#ifndef ZUVCONSOLE_OPTIONS_H
-#define ZUVCONSOLE_OPTIONS_H
+#ifndef ZUVCONSOLE_INVOCATION_OPTIONS_H
+#define ZUVCONSOLE_INVOCATION_OPTIONS_H
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // zuvconsole's reports: every run of one invocation, written at its end to each --report file and to
 // the file that the distributed test runners' protocol names in XML_OUTPUT_FILE.
-#ifndef ZUVCONSOLE_RUNREPORTS_H
-#define ZUVCONSOLE_RUNREPORTS_H
+#ifndef ZUVCONSOLE_INVOCATION_RUNREPORTS_H
+#define ZUVCONSOLE_INVOCATION_RUNREPORTS_H
 
 #include <string>
 #include <vector>

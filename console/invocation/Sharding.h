@@ -1,7 +1,7 @@
 // zuvconsole's share of the tests: --shard I/N, or the distributed test runners' environment
 // (TEST_TOTAL_SHARDS, TEST_SHARD_INDEX, TEST_SHARD_STATUS_FILE).
-#ifndef ZUVCONSOLE_SHARDING_H
-#define ZUVCONSOLE_SHARDING_H
+#ifndef ZUVCONSOLE_INVOCATION_SHARDING_H
+#define ZUVCONSOLE_INVOCATION_SHARDING_H
 
 #include <cstddef>
 #include <string>

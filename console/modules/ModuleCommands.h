@@ -1,6 +1,6 @@
 // The console's module commands: module.list, module.load, module.unload, module.reload.
-#ifndef ZUVCONSOLE_MODULECOMMANDS_H
-#define ZUVCONSOLE_MODULECOMMANDS_H
+#ifndef ZUVCONSOLE_MODULES_MODULECOMMANDS_H
+#define ZUVCONSOLE_MODULES_MODULECOMMANDS_H
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 // The console's private copies of module files, in a temporary folder of its own, so that a module
 // file rewritten in place never changes the pages that the loaded module runs from.
-#ifndef ZUVCONSOLE_MODULECOPIES_H
-#define ZUVCONSOLE_MODULECOPIES_H
+#ifndef ZUVCONSOLE_MODULES_MODULECOPIES_H
+#define ZUVCONSOLE_MODULES_MODULECOPIES_H
 
 #include <sys/types.h>
 

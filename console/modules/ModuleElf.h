@@ -1,7 +1,7 @@
 // What the console reads of a module's ELF file: whether it is complete, and the symbols that decide
 // whether the system can unload it.
-#ifndef ZUVCONSOLE_MODULEELF_H
-#define ZUVCONSOLE_MODULEELF_H
+#ifndef ZUVCONSOLE_MODULES_MODULEELF_H
+#define ZUVCONSOLE_MODULES_MODULEELF_H
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Loading and unloading of test modules (shared libraries), each from a private copy of its file.
-#ifndef ZUVCONSOLE_MODULELOADER_H
-#define ZUVCONSOLE_MODULELOADER_H
+#ifndef ZUVCONSOLE_MODULES_MODULELOADER_H
+#define ZUVCONSOLE_MODULES_MODULELOADER_H
 
 #include <cstddef>
 #include <cstdint>

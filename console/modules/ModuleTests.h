@@ -1,7 +1,7 @@
 // Which test paths each loaded module brings, for the warnings about a module that defines no tests
 // and about a test path that two modules define (it is then listed and run twice).
-#ifndef ZUVCONSOLE_MODULETESTS_H
-#define ZUVCONSOLE_MODULETESTS_H
+#ifndef ZUVCONSOLE_MODULES_MODULETESTS_H
+#define ZUVCONSOLE_MODULES_MODULETESTS_H
 
 #include <cstdint>
 #include <map>

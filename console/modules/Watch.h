@@ -1,6 +1,6 @@
 // zuvconsole --watch: runs the commands again whenever a module file is replaced.
-#ifndef ZUVCONSOLE_WATCH_H
-#define ZUVCONSOLE_WATCH_H
+#ifndef ZUVCONSOLE_MODULES_WATCH_H
+#define ZUVCONSOLE_MODULES_WATCH_H
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // The process-wide hooks of the gathering stream (fork, exit, ending signals); the console's own code
 // uses the functions of OutputGathering.h instead.
-#ifndef ZUVCONSOLE_GATHERINGHOOKS_H
-#define ZUVCONSOLE_GATHERINGHOOKS_H
+#ifndef ZUVCONSOLE_OUTPUT_GATHERINGHOOKS_H
+#define ZUVCONSOLE_OUTPUT_GATHERINGHOOKS_H
 
 #include <atomic>
 

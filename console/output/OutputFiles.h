@@ -1,6 +1,6 @@
 // Whole writes of a descriptor, with async-signal-safe calls only, and the reports of lost output.
-#ifndef ZUVCONSOLE_OUTPUTFILES_H
-#define ZUVCONSOLE_OUTPUTFILES_H
+#ifndef ZUVCONSOLE_OUTPUT_OUTPUTFILES_H
+#define ZUVCONSOLE_OUTPUT_OUTPUTFILES_H
 
 #include <cstddef>
 

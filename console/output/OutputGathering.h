@@ -1,7 +1,7 @@
 // zuvconsole's output stream: on a terminal every flush is written at once; to a file or a pipe the
 // flushed text is gathered and written in large blocks, without losing or reordering what a reader sees.
-#ifndef ZUVCONSOLE_OUTPUTGATHERING_H
-#define ZUVCONSOLE_OUTPUTGATHERING_H
+#ifndef ZUVCONSOLE_OUTPUT_OUTPUTGATHERING_H
+#define ZUVCONSOLE_OUTPUT_OUTPUTGATHERING_H
 
 #include <pthread.h>
 #include <sys/types.h>

@@ -1,6 +1,6 @@
 // Text for a terminal: control characters written as escapes, so that a test's name cannot drive it.
-#ifndef ZUVCONSOLE_TERMINALTEXT_H
-#define ZUVCONSOLE_TERMINALTEXT_H
+#ifndef ZUVCONSOLE_OUTPUT_TERMINALTEXT_H
+#define ZUVCONSOLE_OUTPUT_TERMINALTEXT_H
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // One console session: executes command lines, reports errors and keeps the exit status.
-#ifndef ZUVCONSOLE_CONSOLESESSION_H
-#define ZUVCONSOLE_CONSOLESESSION_H
+#ifndef ZUVCONSOLE_SESSION_CONSOLESESSION_H
+#define ZUVCONSOLE_SESSION_CONSOLESESSION_H
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // Help for a selection that matched nothing: the closest existing paths and stray spaces in it.
-#ifndef ZUVCONSOLE_SUGGESTIONS_H
-#define ZUVCONSOLE_SUGGESTIONS_H
+#ifndef ZUVCONSOLE_SESSION_SUGGESTIONS_H
+#define ZUVCONSOLE_SESSION_SUGGESTIONS_H
 
 #include <cstddef>
 #include <string>

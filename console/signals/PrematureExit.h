@@ -1,7 +1,7 @@
 // zuvconsole's premature end of a run: the premature-exit file of the distributed test runners'
 // protocol (TEST_PREMATURE_EXIT_FILE), and exit() called while a run is under way.
-#ifndef ZUVCONSOLE_PREMATUREEXIT_H
-#define ZUVCONSOLE_PREMATUREEXIT_H
+#ifndef ZUVCONSOLE_SIGNALS_PREMATUREEXIT_H
+#define ZUVCONSOLE_SIGNALS_PREMATUREEXIT_H
 
 namespace zuvconsole {
 

@@ -1,7 +1,7 @@
 // zuvconsole's signals: a fatal signal in a test body names the test before the process ends, and
 // Ctrl-C during a run stops it after the current test.
-#ifndef ZUVCONSOLE_SIGNALS_H
-#define ZUVCONSOLE_SIGNALS_H
+#ifndef ZUVCONSOLE_SIGNALS_SIGNALS_H
+#define ZUVCONSOLE_SIGNALS_SIGNALS_H
 
 #include <zuvunittesting/TestListener.h>
 

@@ -1,6 +1,7 @@
 // Registration of test functions from a test module's source files, at static initialisation: the
 // light half of Registration.h (ZUV_TEST, ZUV_TEST_IN, ZUV_TEST_CONTEXT, ZUV_REGISTER_TEST), which
 // needs no standard header and no definition of the library's classes.
+// IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_CASEREGISTRATION_H
 #define ZUVUNITTESTING_CASEREGISTRATION_H
 

@@ -1,5 +1,6 @@
 // What the check macros expand to: outcomes, comparisons, streamed messages and the reporting calls.
 // Light: it needs no definition of std::string and no streams; the texts are built out of line.
+// IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_CHECKCORE_H
 #define ZUVUNITTESTING_CHECKCORE_H
 

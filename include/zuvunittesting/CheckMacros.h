@@ -13,6 +13,7 @@
 // exception out: a fatal check there records its failure as a non-fatal one would and then ends the
 // thread, as pthread_exit does (the thread's destructors run; a catch (...) on its way must rethrow;
 // under std::async the future then holds a broken promise).
+// IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_CHECKMACROS_H
 #define ZUVUNITTESTING_CHECKMACROS_H
 

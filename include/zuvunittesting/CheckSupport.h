@@ -1,5 +1,6 @@
 // What the check macros expand to (CheckCore.h), with the parts that need std::string: the texts of
 // values (ValueText.h), the readable names of types and ZUV_CAPTURE's text.
+// IWYU pragma: private, include <zuvunittesting/Testing.h>
 #ifndef ZUVUNITTESTING_CHECKSUPPORT_H
 #define ZUVUNITTESTING_CHECKSUPPORT_H
 

@@ -1,5 +1,6 @@
 // Tests with a fixture: a fresh object of a class for every run of the test, set up and torn down.
 // Light: needs no standard header beyond <type_traits>.
+// IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_FIXTURECASES_H
 #define ZUVUNITTESTING_FIXTURECASES_H
 

@@ -2,9 +2,12 @@
 #ifndef ZUVUNITTESTING_LINEEND_H
 #define ZUVUNITTESTING_LINEEND_H
 
-#include <zuvcore/UTF16Stream.h>
-
 #include <zuvunittesting/Export.h>
+
+namespace zuvcore {
+// Declared, not defined: a writer of lines has its stream, and with it the stream's header.
+class UTF16OutputStream;
+}  // namespace zuvcore
 
 namespace zuvunittesting {
 

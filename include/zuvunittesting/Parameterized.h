@@ -1,5 +1,6 @@
 // Parameterised tests (one body over a table of rows) and typed tests (one body over a list of types):
 // RowCases.h, with the registration's classes (Registration.h).
+// IWYU pragma: private, include <zuvunittesting/Testing.h>
 #ifndef ZUVUNITTESTING_PARAMETERIZED_H
 #define ZUVUNITTESTING_PARAMETERIZED_H
 

@@ -1,6 +1,7 @@
 // Parameterised tests (one body over a table of rows) and typed tests (one body over a list of types).
 // Light: the rows are copied into storage of the library's lifetime rules, and the names of the cases
 // are made and kept by the library, so that it needs no container and no std::string.
+// IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_ROWCASES_H
 #define ZUVUNITTESTING_ROWCASES_H
 

@@ -39,7 +39,9 @@ struct CheckFailureEvent {
     UTF16String testPath;
     // The failure's whole description, "; file: ...; line: ...; function: ..." included.
     UTF16String text;
-    // The source file and line of the check (UTF-8 file name as the compiler gave it).
+    // The source file and line of the check (UTF-8 file name as the compiler gave it). The text lies in
+    // the module that made the check and stays valid while that module is loaded; the event's other
+    // texts, like the event itself, only during the call.
     const char* file = "";
     long line = 0;
     // True for a check that ends the test (ZUV_REQUIRE..., ZUV_FAIL), false for one that goes on.
@@ -78,6 +80,8 @@ struct RunEndEvent {
 // An exception that leaves an operation is reported on the trace stream; it changes nothing in the
 // run's results and the other listeners still hear the event. Listeners are not owned: remove one
 // before it is destroyed.
+// Lifetimes: every event, text and result is lent for the call alone (the library reuses or moves
+// them right after it returns); copy what you keep. The one exception is CheckFailureEvent::file.
 class ZUVUNITTESTING_API TestListener {
 public:
     TestListener() = default;
@@ -85,16 +89,26 @@ public:
     TestListener& operator=(const TestListener&) = default;
     virtual ~TestListener();
 
+    // event and its selection: valid during the call only.
     virtual void OnRunStart(const RunStartEvent& event);
-    // suitePath is the suite's full path, for example "root.Outer.Inner".
+    // suitePath is the suite's full path, for example "root.Outer.Inner"; valid during the call only.
     virtual void OnSuiteStart(const UTF16String& suitePath);
+    // testPath: the test's full path, valid during the call only.
     virtual void OnTestStart(const UTF16String& testPath);
+    // event and its testPath and text: valid during the call only (made for it on the checking
+    // thread); event.file as long as the module that made the check is loaded.
     virtual void OnCheckFailed(const CheckFailureEvent& event);
+    // testPath: valid during the call only.
     virtual void OnTestBodyEnd(const UTF16String& testPath);
+    // testPath and reason: valid during the call only.
     virtual void OnTestSkipped(const UTF16String& testPath, const UTF16String& reason);
-    // The result's traceText holds what the body wrote to the trace stream.
+    // The result's traceText holds what the body wrote to the trace stream. result and its texts are
+    // valid during the call only: the library moves the texts away once it returns (after the run,
+    // TestDriver::GetLastRun holds them).
     virtual void OnTestEnd(const TestResult& result);
+    // suitePath: valid during the call only.
     virtual void OnSuiteEnd(const UTF16String& suitePath);
+    // event: valid during the call only.
     virtual void OnRunEnd(const RunEndEvent& event);
 
 protected:

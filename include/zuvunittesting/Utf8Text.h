@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <string_view>
 
-#include <zuvcore/UTF16Stream.h>
-
 #include <zuvunittesting/Export.h>
+
+namespace zuvcore {
+// Declared, not defined: a writer of lines has its stream, and with it the stream's header.
+class UTF16OutputStream;
+}  // namespace zuvcore
 
 namespace zuvunittesting {
 

@@ -5,6 +5,7 @@
 // user's. A stream insertion is found where the user declared one (argument-dependent lookup);
 // insertions that are members of std::ostream (for a type that converts to int, say) are only seen
 // when <ostream> was included before the check is compiled.
+// IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_VALUEAPPEND_H
 #define ZUVUNITTESTING_VALUEAPPEND_H
 

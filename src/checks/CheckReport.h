@@ -1,6 +1,6 @@
 // The library's own use of the failure reports: the line of an exception that escaped a test body.
-#ifndef ZUVUNITTESTING_SRC_CHECKREPORT_H
-#define ZUVUNITTESTING_SRC_CHECKREPORT_H
+#ifndef ZUVUNITTESTING_SRC_CHECKS_CHECKREPORT_H
+#define ZUVUNITTESTING_SRC_CHECKS_CHECKREPORT_H
 
 #include <zuvcore/UTF16String.h>
 

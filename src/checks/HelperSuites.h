@@ -1,6 +1,6 @@
 // The suites that the registration helpers build: their cases, and the node that runs one of them.
-#ifndef ZUVUNITTESTING_SRC_HELPERSUITES_H
-#define ZUVUNITTESTING_SRC_HELPERSUITES_H
+#ifndef ZUVUNITTESTING_SRC_CHECKS_HELPERSUITES_H
+#define ZUVUNITTESTING_SRC_CHECKS_HELPERSUITES_H
 
 #include <zuvunittesting/Registration.h>
 #include <zuvunittesting/TestTree.h>

@@ -1,6 +1,6 @@
 // The console commands "test.list" and "test.run", their factories and texts.
-#ifndef ZUVUNITTESTING_SRC_COMMANDS_H
-#define ZUVUNITTESTING_SRC_COMMANDS_H
+#ifndef ZUVUNITTESTING_SRC_COMMANDS_COMMANDS_H
+#define ZUVUNITTESTING_SRC_COMMANDS_COMMANDS_H
 
 #include <zuvcore/Console.h>
 #include <zuvcore/UTF16String.h>

@@ -1,7 +1,7 @@
 // The console commands that select by filter and build on the last run: test.filter, test.find,
 // test.rerun, test.repeat, test.slowest, test.report.
-#ifndef ZUVUNITTESTING_SRC_RESULTCOMMANDS_H
-#define ZUVUNITTESTING_SRC_RESULTCOMMANDS_H
+#ifndef ZUVUNITTESTING_SRC_COMMANDS_RESULTCOMMANDS_H
+#define ZUVUNITTESTING_SRC_COMMANDS_RESULTCOMMANDS_H
 
 #include <zuvcore/Console.h>
 #include <zuvcore/UTF16String.h>

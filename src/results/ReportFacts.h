@@ -1,6 +1,6 @@
 // What both report formats take from run results: suite and case names, groups, counts, times, texts.
-#ifndef ZUVUNITTESTING_SRC_REPORTFACTS_H
-#define ZUVUNITTESTING_SRC_REPORTFACTS_H
+#ifndef ZUVUNITTESTING_SRC_RESULTS_REPORTFACTS_H
+#define ZUVUNITTESTING_SRC_RESULTS_REPORTFACTS_H
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // A report's text as it is made: kept whole for a caller that wants the text, or handed on in pieces.
-#ifndef ZUVUNITTESTING_SRC_REPORTTEXT_H
-#define ZUVUNITTESTING_SRC_REPORTTEXT_H
+#ifndef ZUVUNITTESTING_SRC_RESULTS_REPORTTEXT_H
+#define ZUVUNITTESTING_SRC_RESULTS_REPORTTEXT_H
 
 #include <cstddef>
 #include <string>

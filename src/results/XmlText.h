@@ -1,6 +1,6 @@
 // Escaping of UTF-8 text for XML 1.0 element content and attribute values.
-#ifndef ZUVUNITTESTING_SRC_XMLTEXT_H
-#define ZUVUNITTESTING_SRC_XMLTEXT_H
+#ifndef ZUVUNITTESTING_SRC_RESULTS_XMLTEXT_H
+#define ZUVUNITTESTING_SRC_RESULTS_XMLTEXT_H
 
 #include <string>
 

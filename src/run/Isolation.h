@@ -1,6 +1,6 @@
 // Test bodies in forked children: a crash or a hang fails only its own test.
-#ifndef ZUVUNITTESTING_SRC_ISOLATION_H
-#define ZUVUNITTESTING_SRC_ISOLATION_H
+#ifndef ZUVUNITTESTING_SRC_RUN_ISOLATION_H
+#define ZUVUNITTESTING_SRC_RUN_ISOLATION_H
 
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestTree.h>

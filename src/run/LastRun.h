@@ -1,6 +1,6 @@
 // The driver's own listener: keeps the results of the most recent run after the context resets.
-#ifndef ZUVUNITTESTING_SRC_LASTRUN_H
-#define ZUVUNITTESTING_SRC_LASTRUN_H
+#ifndef ZUVUNITTESTING_SRC_RUN_LASTRUN_H
+#define ZUVUNITTESTING_SRC_RUN_LASTRUN_H
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
 // The listeners of the process and the dispatch of a run's events to them.
-#ifndef ZUVUNITTESTING_SRC_RUNEVENTS_H
-#define ZUVUNITTESTING_SRC_RUNEVENTS_H
+#ifndef ZUVUNITTESTING_SRC_RUN_RUNEVENTS_H
+#define ZUVUNITTESTING_SRC_RUN_RUNEVENTS_H
 
 #include <cstddef>
 #include <vector>

@@ -118,6 +118,13 @@ TestContext* RunningTest::Context() noexcept {
     return state.context.load(std::memory_order_acquire);
 }
 
+TestContext* RunningTest::ContextOnRunner() noexcept {
+    // The runner's own thread stored both, so it reads them as it left them.
+    TestContext* context = state.context.load(std::memory_order_acquire);
+    const bool onRunner = state.runner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    return onRunner ? context : nullptr;
+}
+
 Attribution RunningTest::Attribute(bool binds) {
     Attribution attribution;
     // Held while the path is read, so that the test cannot end (and the next begin) meanwhile.

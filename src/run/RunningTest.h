@@ -1,6 +1,6 @@
 // The test that is running: its path and context, and the failures its non-fatal checks collect.
-#ifndef ZUVUNITTESTING_SRC_RUNNINGTEST_H
-#define ZUVUNITTESTING_SRC_RUNNINGTEST_H
+#ifndef ZUVUNITTESTING_SRC_RUN_RUNNINGTEST_H
+#define ZUVUNITTESTING_SRC_RUN_RUNNINGTEST_H
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +61,8 @@ public:
     static bool DisplayName(UTF16String& name);
     // The running test's context, or null.
     static TestContext* Context() noexcept;
+    // The running test's context when the calling thread is the one that runs its body, else null.
+    static TestContext* ContextOnRunner() noexcept;
 
     // Whom a failure on the calling thread belongs to. A thread other than the runner's belongs to
     // the owner it was given (OwnedBy), or else to the test that was running when it first failed a

@@ -1,6 +1,6 @@
 // What one run learns about one test case: its path, its log and its timing; and the timer guard.
-#ifndef ZUVUNITTESTING_SRC_TESTRECORD_H
-#define ZUVUNITTESTING_SRC_TESTRECORD_H
+#ifndef ZUVUNITTESTING_SRC_RUN_TESTRECORD_H
+#define ZUVUNITTESTING_SRC_RUN_TESTRECORD_H
 
 #include <exception>
 #include <memory>

@@ -1,6 +1,6 @@
 // The visitor that runs the selected test cases, timing, logging and counting each.
-#ifndef ZUVUNITTESTING_SRC_TESTRUNNER_H
-#define ZUVUNITTESTING_SRC_TESTRUNNER_H
+#ifndef ZUVUNITTESTING_SRC_RUN_TESTRUNNER_H
+#define ZUVUNITTESTING_SRC_RUN_TESTRUNNER_H
 
 #include <cstddef>
 #include <vector>

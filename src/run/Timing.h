@@ -1,6 +1,6 @@
 // How durations are written in reports: the duration text, the millisecond figure, the timing phrase.
-#ifndef ZUVUNITTESTING_SRC_TIMING_H
-#define ZUVUNITTESTING_SRC_TIMING_H
+#ifndef ZUVUNITTESTING_SRC_RUN_TIMING_H
+#define ZUVUNITTESTING_SRC_RUN_TIMING_H
 
 #include <cstddef>
 

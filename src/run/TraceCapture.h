@@ -1,6 +1,6 @@
 // A stream that stands in for the trace stream while a test body runs, keeping a copy of its text.
-#ifndef ZUVUNITTESTING_SRC_TRACECAPTURE_H
-#define ZUVUNITTESTING_SRC_TRACECAPTURE_H
+#ifndef ZUVUNITTESTING_SRC_RUN_TRACECAPTURE_H
+#define ZUVUNITTESTING_SRC_RUN_TRACECAPTURE_H
 
 #include <zuvcore/UTF16Stream.h>
 #include <zuvcore/UTF16String.h>

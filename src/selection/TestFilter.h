@@ -1,7 +1,7 @@
 // Selection of test cases by filter patterns: ':'-separated wildcard patterns, and after a '-' the
 // patterns that exclude.
-#ifndef ZUVUNITTESTING_SRC_TESTFILTER_H
-#define ZUVUNITTESTING_SRC_TESTFILTER_H
+#ifndef ZUVUNITTESTING_SRC_SELECTION_TESTFILTER_H
+#define ZUVUNITTESTING_SRC_SELECTION_TESTFILTER_H
 
 #include <vector>
 

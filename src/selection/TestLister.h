@@ -1,6 +1,6 @@
 // The visitor behind a listing: one line with the display name of each selected test case.
-#ifndef ZUVUNITTESTING_SRC_TESTLISTER_H
-#define ZUVUNITTESTING_SRC_TESTLISTER_H
+#ifndef ZUVUNITTESTING_SRC_SELECTION_TESTLISTER_H
+#define ZUVUNITTESTING_SRC_SELECTION_TESTLISTER_H
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // Which test cases a walk takes: by path prefix (the context), by filter, by an exact set, by shard.
-#ifndef ZUVUNITTESTING_SRC_TESTSELECTION_H
-#define ZUVUNITTESTING_SRC_TESTSELECTION_H
+#ifndef ZUVUNITTESTING_SRC_SELECTION_TESTSELECTION_H
+#define ZUVUNITTESTING_SRC_SELECTION_TESTSELECTION_H
 
 #include <cstddef>
 #include <memory>

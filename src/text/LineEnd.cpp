@@ -1,6 +1,8 @@
 // The library's line end: CR LF written as one piece, then a flush.
 #include <zuvunittesting/LineEnd.h>
 
+#include <zuvcore/UTF16Stream.h>
+
 namespace zuvunittesting {
 
 zuvcore::UTF16OutputStream& LineEnd(zuvcore::UTF16OutputStream& out) {

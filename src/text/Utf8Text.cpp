@@ -2,6 +2,7 @@
 #include <zuvunittesting/Utf8Text.h>
 
 #include <zuvcore/TextConversion.h>
+#include <zuvcore/UTF16Stream.h>
 
 namespace zuvunittesting {
 

@@ -1,6 +1,6 @@
 // The registry's part that stays inside the library.
-#ifndef ZUVUNITTESTING_SRC_TESTREGISTRY_H
-#define ZUVUNITTESTING_SRC_TESTREGISTRY_H
+#ifndef ZUVUNITTESTING_SRC_TREE_REGISTRYENTRIES_H
+#define ZUVUNITTESTING_SRC_TREE_REGISTRYENTRIES_H
 
 #include <zuvunittesting/TestRegistry.h>
 

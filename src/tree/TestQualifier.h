@@ -1,6 +1,6 @@
 // Base of the visitors that keep the qualified path of the suite being visited.
-#ifndef ZUVUNITTESTING_SRC_TESTQUALIFIER_H
-#define ZUVUNITTESTING_SRC_TESTQUALIFIER_H
+#ifndef ZUVUNITTESTING_SRC_TREE_TESTQUALIFIER_H
+#define ZUVUNITTESTING_SRC_TREE_TESTQUALIFIER_H
 
 #include <zuvcore/UTF16Stream.h>
 #include <zuvcore/UTF16String.h>

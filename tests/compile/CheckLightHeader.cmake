@@ -1,10 +1,11 @@
-# Checks that the light test header pulls in none of the heavy headers: runs the compiler's -M on a
-# file that includes only TestMacros.h and fails, naming them, when a forbidden header is among the
-# headers it lists. Arguments: -DCXX=compiler -DROOT=source folder -DSOURCE=the file, and optionally
-# -DHEADER=the light header's name for the messages and -DEXTRA=more forbidden names (a list).
+# Checks that a light header pulls in none of the heavy headers: runs the compiler's -M on a file that
+# includes only it (by default the file of TestMacros.h and Trace.h) and fails, naming them, when a
+# forbidden header is among the headers it lists. Arguments: -DCXX=compiler -DROOT=source folder
+# -DSOURCE=the file, and optionally -DHEADER=the light header's name for the messages and -DEXTRA=more
+# forbidden names (a list).
 cmake_minimum_required(VERSION 3.16)
 if(NOT DEFINED HEADER)
-    set(HEADER TestMacros.h)
+    set(HEADER "TestMacros.h and Trace.h")
 endif()
 
 execute_process(

@@ -1,5 +1,7 @@
-// A test file with every macro of the light header and nothing else included: it must compile.
+// A test file with every macro of the light header, a trace line (Trace.h) and nothing else included:
+// it must compile.
 #include <zuvunittesting/TestMacros.h>
+#include <zuvunittesting/Trace.h>
 
 namespace {
 
@@ -28,6 +30,12 @@ int Throw() {
 }
 
 }  // namespace
+
+ZUV_TEST(Light, Traces) {
+    zuvunittesting::Trace("UTF-8");
+    zuvunittesting::Trace(u"UTF-16");
+    zuvunittesting::Trace("counted", 7);
+}
 
 ZUV_TEST(Light, Checks) {
     const char* text = "abc";

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The layout check catches each broken rule: it runs on a copy of src/, console/ and include/ with one
-fault planted at a time, and its whole output must name that fault and nothing else.
+"""The layout check catches each broken rule: it runs on a copy of src/, console/, include/ and
+platform/include/ with one fault planted at a time, and its whole output must name that fault and
+nothing else.
 
 usage: check_layout_rules.py CHECKER SOURCE_DIR WORK_DIR
 """
@@ -10,7 +11,7 @@ import subprocess
 import sys
 
 checker, source, work = sys.argv[1:4]
-PARTS = ("src", "console", "include")
+PARTS = ("src", "console", "include", "platform/include")
 
 
 def fresh_copy():
@@ -40,6 +41,11 @@ def create(path, text="// A planted file.\n"):
             stream.write(text)
         return 0
     return plant
+
+
+def guarded(name):
+    """The text of a planted header with a guard of the given name."""
+    return f"// A planted header.\n#ifndef {name}\n#define {name}\n#endif\n"
 
 
 def replace(path, old, new):
@@ -78,15 +84,15 @@ CASES = [
      'src/commands/ResultCommands.cpp:{line}: <run/Timing.h> is a private header: include it as "run/Timing.h"'),
     (append("include/zuvunittesting/Check.h", '#include "zuvunittesting/TestTree.h"'),
      'include/zuvunittesting/Check.h:{line}: "zuvunittesting/TestTree.h": include it as <zuvunittesting/TestTree.h>'),
-    (create("src/run/TestDriver.h"),
+    (create("src/run/TestDriver.h", guarded("ZUVUNITTESTING_SRC_RUN_TESTDRIVER_H")),
      "src/run/TestDriver.h: has the name of include/zuvunittesting/TestDriver.h"),
-    (create("src/results/Timing.h"),
+    (create("src/results/Timing.h", guarded("ZUVUNITTESTING_SRC_RESULTS_TIMING_H")),
      "src/run/Timing.h: has the name of src/results/Timing.h"),
-    (create("console/modules/Options.h"),
+    (create("console/modules/Options.h", guarded("ZUVCONSOLE_MODULES_OPTIONS_H")),
      "console/modules/Options.h: has the name of console/invocation/Options.h"),
     (create("src/Loose.cpp"),
      "src/Loose.cpp: lies outside the folders of src/ (each file goes in the folder of its concern)"),
-    (create("console/Loose.h"),
+    (create("console/Loose.h", guarded("ZUVCONSOLE_LOOSE_H")),
      "console/Loose.h: lies outside the folders of console/ (each file goes in the folder of its concern)"),
     (create("src/extra/Extra.cpp"),
      "src/extra/README.md: missing (each folder says what it holds and what it may include)"),
@@ -94,6 +100,16 @@ CASES = [
      "src/text/README.md: no line 'May include: ...' (the folders, or 'nothing')"),
     (replace("console/signals/README.md", "May include: `session`, `output`.", "May include: `session`, `output`, `gathering`."),
      "console/signals/README.md: may include 'gathering', which is no folder of console/"),
+    # A guard copied with a file from another folder: right in its old place, wrong here.
+    (replace("src/run/Timing.h", "ZUVUNITTESTING_SRC_RUN_TIMING_H", "ZUVUNITTESTING_SRC_TIMING_H"),
+     "src/run/Timing.h: guard ZUVUNITTESTING_SRC_TIMING_H: name it ZUVUNITTESTING_SRC_RUN_TIMING_H"),
+    (replace("console/output/OutputFiles.h", "#define ZUVCONSOLE_OUTPUT_OUTPUTFILES_H", "#define ZUVCONSOLE_OUTPUTFILES_H"),
+     "console/output/OutputFiles.h: no guard (#ifndef ZUVCONSOLE_OUTPUT_OUTPUTFILES_H and "
+     "#define ZUVCONSOLE_OUTPUT_OUTPUTFILES_H)"),
+    (replace("include/zuvunittesting/TestDriver.h", "ZUVUNITTESTING_TESTDRIVER_H", "ZUVUNITTESTING_DRIVER_H"),
+     "include/zuvunittesting/TestDriver.h: guard ZUVUNITTESTING_DRIVER_H: name it ZUVUNITTESTING_TESTDRIVER_H"),
+    (create("platform/include/zuvcore/Planted.h", "// A planted header.\n#pragma once\n"),
+     "platform/include/zuvcore/Planted.h: no guard (#ifndef ZUVCORE_PLANTED_H and #define ZUVCORE_PLANTED_H)"),
 ]
 
 
