@@ -288,7 +288,7 @@ def main():
                         help="the one processor that every timed run is pinned to (default: the last one this "
                              "process may use, {})".format(affinity[-1]))
     parser.add_argument("--reps", type=int, default=11, help="repetitions of every timed run (at least 11 for the "
-                        "figures the README quotes)")
+                        "figures docs/performance.md quotes)")
     parser.add_argument("--count-reps", type=int, default=3, help="runs of every count (callgrind, massif, strace)")
     parser.add_argument("--once-reps", type=int, default=5,
                         help="repetitions that also compile each framework's own sources")

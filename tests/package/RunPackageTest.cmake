@@ -1,8 +1,8 @@
 # Installs the build into a temporary prefix, then builds and tests a consumer project against it
 # with find_package, and runs the installed zuvconsole without any library path set. Then builds modules
 # with the flags of the installed pkg-config file alone: the consumer's module, whose session must match
-# the expected text, and each module example of the README, whose tests must pass.
-# Input: BUILD_DIR, WORK_DIR, SOURCE_DIR, LIBDIR, README, CXX_COMPILER, CXX_FLAGS.
+# the expected text, and each module example of the README and of docs/*.md, whose tests must pass.
+# Input: BUILD_DIR, WORK_DIR, SOURCE_DIR, LIBDIR, PROJECT_DIR, CXX_COMPILER, CXX_FLAGS.
 cmake_minimum_required(VERSION 3.25)
 include("${SOURCE_DIR}/../readme/ReadmeBlocks.cmake")
 include("${SOURCE_DIR}/../support/Transcript.cmake")
@@ -192,32 +192,43 @@ if(NOT actual STREQUAL expected)
     message(FATAL_ERROR "the session on the module built with pkg-config differs from the expected text")
 endif()
 
-# Each C++ block of the README that includes our header is a whole test module, as a user copies it.
-file(READ "${README}" readme)
-zuv_readme_blocks("${readme}" block)
-set(examples 0)
-set(index 0)
-while(index LESS block_COUNT)
-    math(EXPR index "${index} + 1")
-    if(NOT block_${index}_INFO STREQUAL "cpp" OR NOT block_${index}_TEXT MATCHES "#include <zuvunittesting/")
-        continue()
-    endif()
-    math(EXPR examples "${examples} + 1")
-    set(where "README.md line ${block_${index}_LINE} (\"## ${block_${index}_SECTION}\")")
-    set(source "${pkgconfig_build}/readme_line${block_${index}_LINE}.cpp")
-    set(module "${pkgconfig_build}/libreadme_line${block_${index}_LINE}.so")
-    file(WRITE "${source}" "${block_${index}_TEXT}")
-    build_module("the module example at ${where}, copied as it stands," "${source}" "${module}")
-    execute_process(COMMAND "${prefix}/bin/zuvconsole" -c "test.list" -c "test.run" "${module}"
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(status EQUAL 2)
-        message(FATAL_ERROR "the module example at ${where} does not load in zuvconsole:\n${out}")
-    elseif(NOT status EQUAL 0)
-        message(FATAL_ERROR "the tests of the module example at ${where} do not all pass (zuvconsole ended with "
-            "${status}); show a failing check as a fragment, without the #include line:\n${out}")
-    endif()
-endwhile()
-if(examples EQUAL 0)
+# Each C++ block of the README and of the docs pages that includes our header is a whole test module,
+# as a user copies it. The pages are found when the test runs, so a new page is checked as it lands.
+file(GLOB pages RELATIVE "${PROJECT_DIR}" "${PROJECT_DIR}/docs/*.md")
+list(SORT pages)
+set(readme_examples 0)
+foreach(page "README.md" ${pages})
+    file(READ "${PROJECT_DIR}/${page}" text)
+    zuv_readme_blocks("${text}" block "${page}")
+    string(REGEX REPLACE "[^A-Za-z0-9]" "_" stem "${page}")
+    set(index 0)
+    while(index LESS block_COUNT)
+        math(EXPR index "${index} + 1")
+        if(NOT block_${index}_INFO STREQUAL "cpp" OR NOT block_${index}_TEXT MATCHES "#include <zuvunittesting/")
+            continue()
+        endif()
+        if(page STREQUAL "README.md")
+            math(EXPR readme_examples "${readme_examples} + 1")
+        endif()
+        set(where "${page} line ${block_${index}_LINE}")
+        if(NOT block_${index}_SECTION STREQUAL "")
+            string(APPEND where " (\"## ${block_${index}_SECTION}\")")
+        endif()
+        set(source "${pkgconfig_build}/${stem}_line${block_${index}_LINE}.cpp")
+        set(module "${pkgconfig_build}/lib${stem}_line${block_${index}_LINE}.so")
+        file(WRITE "${source}" "${block_${index}_TEXT}")
+        build_module("the module example at ${where}, copied as it stands," "${source}" "${module}")
+        execute_process(COMMAND "${prefix}/bin/zuvconsole" -c "test.list" -c "test.run" "${module}"
+            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        if(status EQUAL 2)
+            message(FATAL_ERROR "the module example at ${where} does not load in zuvconsole:\n${out}")
+        elseif(NOT status EQUAL 0)
+            message(FATAL_ERROR "the tests of the module example at ${where} do not all pass (zuvconsole ended "
+                "with ${status}); show a failing check as a fragment, without the #include line:\n${out}")
+        endif()
+    endwhile()
+endforeach()
+if(readme_examples EQUAL 0)
     message(FATAL_ERROR "README.md has no module example (a ```cpp block that includes <zuvunittesting/...>)")
 endif()
 

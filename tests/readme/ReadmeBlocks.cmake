@@ -1,10 +1,12 @@
-# Reads the fenced code blocks of a Markdown file (the README), with the section each one stands in.
+# Reads the fenced code blocks of a Markdown file (the README, a docs page), with the section each one
+# stands in.
 #
-#   zuv_readme_blocks(<text> <prefix>)
+#   zuv_readme_blocks(<text> <prefix> [<name>])
 #       Sets <prefix>_COUNT and, for each block I from 1, <prefix>_<I>_INFO (the word after the opening
 #       fence, "cpp" or empty), <prefix>_<I>_SECTION (the title of the "## " heading above it),
 #       <prefix>_<I>_LINE (the line number of its opening fence), <prefix>_<I>_BEGIN and _LENGTH (where
 #       its content stands in <text>) and <prefix>_<I>_TEXT (its content: every line with its "\n").
+#       <name> is the file's name in the error about a block that is never closed (by default README).
 #   zuv_readme_find_block(<prefix> <section> <info> <out>)
 #       Sets <out> to the number of the first block of that section with that info word; a fatal error
 #       names the section when there is none.
@@ -49,8 +51,12 @@ function(zuv_readme_blocks text prefix)
         set(position ${next})
         math(EXPR line "${line} + 1")
     endwhile()
+    set(name README)
+    if(ARGC GREATER 2)
+        set(name "${ARGV2}")
+    endif()
     if(inside)
-        message(FATAL_ERROR "README: the code block that opens on line ${${prefix}_${count}_LINE} is never closed")
+        message(FATAL_ERROR "${name}: the code block that opens on line ${${prefix}_${count}_LINE} is never closed")
     endif()
     set(${prefix}_COUNT ${count} PARENT_SCOPE)
 endfunction()
