@@ -1,5 +1,6 @@
 // The golden transcripts' module of death checks, on the light header: statements that die as
 // expected, and every way of not doing so, also in a host with a thread that holds a mutex.
+// Each check stays on one line, where g++ and clang++ give it the same line number.
 // Failure messages carry line numbers of this file: after editing it, rewrite the expected files with
 // ZUV_GOLDEN_UPDATE=1 ctest -L golden and review their diff.
 #include <signal.h>
@@ -26,9 +27,18 @@ using zuvunittesting::KilledBy;
     std::abort();
 }
 
+// _exit, not exit: exit would run the console's exit handlers in the child and, under LeakSanitizer,
+// a leak check that writes to the child's standard error.
 [[noreturn]] void Quit(int status, const char* message) {
     std::fputs(message, stderr);
-    std::exit(status);
+    ::_exit(status);
+}
+
+[[noreturn]] void AbortAfterLines(int count) {
+    for (int line = 1; line <= count; ++line) {
+        std::fprintf(stderr, "line %d\n", line);
+    }
+    std::abort();
 }
 
 void Complain(const char* message) {
@@ -73,14 +83,7 @@ ZUV_TEST(Dies, WrongMessage) {
     ZUV_CHECK_DEATH(Abort("fatal: disk full\n"), "out of memory");
     ZUV_CHECK_EXIT(Quit(3, ""), ExitedWith(3), "bye");
     ZUV_CHECK_DEATH(Abort("Bye\n"), "^bye");
-    ZUV_CHECK_DEATH(
-        {
-            for (int line = 1; line <= 25; ++line) {
-                std::fprintf(stderr, "line %d\n", line);
-            }
-            std::abort();
-        },
-        "line 30");
+    ZUV_CHECK_DEATH(AbortAfterLines(25), "line 30");
 }
 
 ZUV_TEST(Dies, BadArguments) {
