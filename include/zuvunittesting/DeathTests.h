@@ -19,9 +19,9 @@
 // - The child runs only the statement and then ends with _exit: no exit handlers, no destructors of
 //   statics, no flushing of stdio buffers, and it never returns into the test run. Checks inside the
 //   statement and what it changes in memory stay in the child. Standard output is the parent's.
-// - Before forking, every stdio output stream is flushed (fflush(nullptr)), so that nothing is written
-//   twice should the statement call exit(); what the statement writes to a buffered stream and does not
-//   flush itself is lost when the child ends.
+// - Before forking, the run's trace stream and every stdio output stream (fflush(nullptr)) are flushed,
+//   so that nothing is written twice should the statement call exit(); what the statement writes to
+//   a buffered stream and does not flush itself is lost when the child ends.
 // - Threads: only the thread that runs the check exists in the child. Locks that other threads held
 //   at the fork stay locked there for good: a statement that takes one (a mutex of the host, a logger's)
 //   hangs. Before the statement, the child does only async-signal-safe work.

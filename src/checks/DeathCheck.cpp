@@ -14,10 +14,12 @@
 #include <system_error>
 
 #include <zuvunittesting/DeathTests.h>
+#include <zuvunittesting/TestContext.h>
 
 #include "checks/CheckReport.h"
 #include "run/ChildProcess.h"
 #include "run/Isolation.h"
+#include "run/RunningTest.h"
 
 namespace zuvunittesting {
 namespace check {
@@ -145,6 +147,9 @@ Outcome Dies(DeathStatement run, void* statement, const char* statementText, con
         throw std::system_error(error, std::generic_category(), "death check: pipe");
     }
     // Else what the streams hold would be written twice should the statement call exit().
+    if (TestContext* const context = internal::RunningTest::Context()) {
+        context->TraceOut().flush();
+    }
     std::fflush(nullptr);
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
