@@ -1,5 +1,6 @@
 // Tests of the death checks' child: its whole standard error is read, its end (not the pipe's) ends
-// the wait, what it started dies with it, the run's timeout kills it, and how patterns match.
+// the wait, what it started dies with it, the parent's buffers are not written twice, the run's
+// timeout kills it, and how patterns match.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -83,6 +85,23 @@ TEST(DeathCheck, EndsWithTheChildAndKillsWhatItLeftRunning) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(ProcessEnded(sleeper)) << "process " << sleeper << " outlived its death check";
+}
+
+// exit() in the child flushes every stdio stream: what this process had buffered must not be written
+// a second time by the child.
+TEST(DeathCheck, AStatementThatCallsExitWritesNothingOfTheParentsBuffersAgain) {
+    char path[] = "/tmp/zuv-death-XXXXXX";
+    const int descriptor = ::mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    std::FILE* file = ::fdopen(descriptor, "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("written once\n", file);
+    EXPECT_EQ(FailureOf([] { ZUV_CHECK_EXIT(std::exit(3), zuvunittesting::ExitedWith(3), ""); }), "no failure");
+    std::fclose(file);
+    std::ifstream written(path);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    ::unlink(path);
+    EXPECT_EQ(text, "written once\n");
 }
 
 TEST(DeathCheck, TheRunsTimeoutKillsAStatementThatNeverEnds) {
