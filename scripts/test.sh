@@ -72,7 +72,7 @@ echo "== clang++, ThreadSanitizer (concurrency tests)"
 tsan="-fsanitize=thread"
 configure build/clang-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" -DCMAKE_SHARED_LINKER_FLAGS="$tsan"
-cmake --build build/clang-tsan -j "$jobs" --target unit_TestDriverConcurrency_test unit_CheckConcurrency_test \
+cmake --build build/clang-tsan -j "$jobs" --target unit_TestDriverConcurrency_test unit_CheckConcurrency_test unit_DeathCheckConcurrency_test \
     zuvconsole console_gathering_tests
 # High mmap randomisation on newer kernels breaks TSan's memory layout; run without it.
 TSAN_OPTIONS=halt_on_error=1 setarch "$(uname -m)" -R \

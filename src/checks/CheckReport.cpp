@@ -191,6 +191,10 @@ void DropDefaultAllocators(std::string& name) {
 
 }  // namespace
 
+std::string CurrentExceptionText() {
+    return DescribeCurrentException();
+}
+
 UTF16String EscapedExceptionLine(const char* file, long line) {
     UTF16String testName;
     internal::RunningTest::DisplayName(testName);

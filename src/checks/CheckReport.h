@@ -2,6 +2,8 @@
 #ifndef ZUVUNITTESTING_SRC_CHECKS_CHECKREPORT_H
 #define ZUVUNITTESTING_SRC_CHECKS_CHECKREPORT_H
 
+#include <string>
+
 #include <zuvcore/UTF16String.h>
 
 namespace zuvunittesting {
@@ -11,6 +13,10 @@ namespace check {
 // exception, the place given (a test's definition) and the running test's name. Call it only from
 // inside a handler.
 zuvcore::UTF16String EscapedExceptionLine(const char* file, long line);
+
+// The exception being handled as failure texts name it: its type and what() for a standard exception
+// (std::runtime_error "no file"), "a TestFailure", "an exception of an unknown type". Only in a handler.
+std::string CurrentExceptionText();
 
 }  // namespace check
 }  // namespace zuvunittesting

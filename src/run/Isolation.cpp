@@ -2,12 +2,7 @@
 #include "run/Isolation.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +18,7 @@
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestFailure.h>
 
+#include "run/ChildProcess.h"
 #include "run/RunningTest.h"
 #include "run/TraceCapture.h"
 
@@ -71,35 +67,9 @@ void Send(int descriptor, Kind kind, const UTF16String& text = UTF16String()) {
     WriteAll(descriptor, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(zuvcore::UTF16Char));
 }
 
-// Sent to the child when the process that forked it ends; the child then ends its process group.
-const int kParentGone = SIGRTMAX;
-
-void EndOwnGroup(int /*signal*/) {
-    ::kill(0, SIGKILL);
-}
-
-// The child's own process group holds whatever the body starts, so that all of it can be killed at
-// once; and it ends with the host, however the host ends (a signal, exit(), SIGKILL).
-void LeadOwnGroup(pid_t parent) {
-    ::setpgid(0, 0);
-    struct sigaction action {};
-    action.sa_handler = &EndOwnGroup;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(kParentGone, &action, nullptr);
-    ::prctl(PR_SET_PDEATHSIG, kParentGone);
-    if (::getppid() != parent) {
-        // The host ended before the request above took effect.
-        EndOwnGroup(kParentGone);
-    }
-}
-
 [[noreturn]] void RunChild(TestCaseBase& testCase, TestContext& context, int descriptor, pid_t parent) {
     LeadOwnGroup(parent);
-    // A crash here must end only this child: the handlers of the host (which would name the test and
-    // end the whole run) are not the child's.
-    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
-        ::signal(signal, SIG_DFL);
-    }
+    RestoreCrashSignals();
     Kind ending = kReturned;
     UTF16String text;
     try {
@@ -139,88 +109,18 @@ void LeadOwnGroup(pid_t parent) {
     ::_exit(0);
 }
 
-double Now() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Appends what the pipe holds now; false once every writer has closed it.
-bool Drain(int descriptor, std::string& bytes) {
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            return false;
-        } else if (errno != EINTR) {
-            return true;  // EAGAIN: nothing more for now
-        }
-    }
-}
-
-// Whether the child has ended; its zombie stays, so that its pid (and the number of its process group)
-// is not given to another process before the group is killed.
-bool Ended(pid_t child) {
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
-}
-
-// Waits for the child to end, reading what it sends meanwhile (a full pipe would stop it). The pipe
-// is no sign of the end: a process that the body started may hold it open for long. False when the
-// timeout passed first.
-bool WaitForChild(pid_t child, int descriptor, std::string& bytes) {
-    const double deadline = gTimeoutSeconds == 0 ? 0 : Now() + gTimeoutSeconds;
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-    // Readable once the child has ended; without it (an old kernel) the child is looked at every 10 ms.
-    // (The system call itself: glibc 2.36's <sys/pidfd.h> does not declare its wrapper for C++.)
-    const int ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    bool pipeOpen = true;
-    for (;;) {
-        if (Ended(child)) {
-            if (pipeOpen) {
-                Drain(descriptor, bytes);
-            }
-            if (ending >= 0) {
-                ::close(ending);
-            }
-            return true;
-        }
-        int wait = ending >= 0 ? -1 : 10;
-        if (deadline != 0) {
-            const double left = deadline - Now();
-            if (left <= 0) {
-                if (ending >= 0) {
-                    ::close(ending);
-                }
-                return false;
-            }
-            const int leftMilliseconds = static_cast<int>(left * 1000) + 1;
-            wait = wait < 0 || leftMilliseconds < wait ? leftMilliseconds : wait;
-        }
-        pollfd ready[2] = {{ending, POLLIN, 0}, {pipeOpen ? descriptor : -1, POLLIN, 0}};
-        if (::poll(ready, 2, wait) > 0 && pipeOpen && ready[1].revents != 0) {
-            pipeOpen = Drain(descriptor, bytes);
-        }
-    }
-}
-
 UTF16String Ascii(const std::string& text) {
     return zuvcore::utility::AsciiToUTF16(text.data(), text.size());
-}
-
-std::string SignalText(int signal) {
-    const char* name = ::sigabbrev_np(signal);
-    const char* description = ::sigdescr_np(signal);
-    return std::string(name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal)) +
-           (description != nullptr ? std::string(" (") + description + ")" : std::string());
 }
 
 }  // namespace
 
 bool IsolationOn() noexcept {
     return gIsolation;
+}
+
+unsigned IsolationTimeout() noexcept {
+    return gTimeoutSeconds;
 }
 
 void RunIsolated(TestCaseBase& testCase, TestContext& context) {
@@ -248,20 +148,10 @@ void RunIsolated(TestCaseBase& testCase, TestContext& context) {
     ::setpgid(child, child);
     ::close(ends[1]);
     std::string bytes;
-    const bool finished = WaitForChild(child, ends[0], bytes);
+    const bool finished = WaitForChild(child, ends[0], bytes, gTimeoutSeconds);
     ::close(ends[0]);
-    if (!finished) {
-        ::kill(-child, SIGKILL);
-        ::kill(child, SIGKILL);
-    }
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-    }
     // What the body left running in its group ends with its test.
-    ::kill(-child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = EndChild(child, finished);
     if (!finished) {
         throw TestFailure(Ascii("the test timed out after " + std::to_string(gTimeoutSeconds) + " s and was killed"));
     }

@@ -10,6 +10,8 @@ namespace internal {
 
 // Whether bodies run in forked children (TestDriver::SetIsolation).
 bool IsolationOn() noexcept;
+// The limit in seconds on an isolated body (TestDriver::SetIsolation), 0 for none.
+unsigned IsolationTimeout() noexcept;
 
 // Runs the body of testCase in a child forked from this process as it is, and ends here as the body
 // ended there: returns, or throws what it threw (TestFailure, TestError, the skip, another exception);

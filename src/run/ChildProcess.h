@@ -1,0 +1,38 @@
+// Forked children that lead a process group of their own: their set-up, the wait for their end, their reaping.
+#ifndef ZUVUNITTESTING_SRC_RUN_CHILDPROCESS_H
+#define ZUVUNITTESTING_SRC_RUN_CHILDPROCESS_H
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace zuvunittesting {
+namespace internal {
+
+// In a child just forked from parent: makes it the leader of a process group of its own, which holds
+// whatever the child starts, so that all of it can be killed at once; and ends that group with the
+// parent, however the parent ends (a signal, exit(), SIGKILL). Async-signal-safe: fit for the child of
+// a process with other threads.
+void LeadOwnGroup(pid_t parent) noexcept;
+
+// In a child: the default action again for the signals of a crash and for SIGINT, so that a crash ends
+// only the child (the parent's handlers would name the test and end the whole run). Async-signal-safe.
+void RestoreCrashSignals() noexcept;
+
+// Waits for child to end, appending what descriptor (a pipe's reading end, set non-blocking here)
+// delivers meanwhile, so that a full pipe cannot stop the child. The pipe is no sign of the end: a
+// process that the child started may hold it open for long. The child's zombie stays (EndChild reaps
+// it). False when timeoutSeconds (0 for no limit) passed first.
+bool WaitForChild(pid_t child, int descriptor, std::string& bytes, unsigned timeoutSeconds);
+
+// After WaitForChild: kills the child first unless it finished, kills what it left running in its
+// group, reaps it and returns its wait status.
+int EndChild(pid_t child, bool finished) noexcept;
+
+// "SIGABRT (Aborted)", or "signal 70" for a number without a name.
+std::string SignalText(int signal);
+
+}  // namespace internal
+}  // namespace zuvunittesting
+
+#endif
