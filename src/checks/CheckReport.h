@@ -1,8 +1,10 @@
-// The library's own use of the failure reports: the line of an exception that escaped a test body.
+// The library's own use of the failure reports: the line of an exception that escaped a test body,
+// and the row that a row case's body runs with.
 #ifndef ZUVUNITTESTING_SRC_CHECKREPORT_H
 #define ZUVUNITTESTING_SRC_CHECKREPORT_H
 
 #include <zuvcore/UTF16String.h>
+#include <zuvunittesting/ValueAppend.h>
 
 namespace zuvunittesting {
 namespace check {
@@ -11,6 +13,23 @@ namespace check {
 // exception, the place given (a test's definition) and the running test's name. Call it only from
 // inside a handler.
 zuvcore::UTF16String EscapedExceptionLine(const char* file, long line);
+
+// The row of the row case that runs on this thread, for the length of this object: every failure
+// line composed on the thread meanwhile shows it as "; row: <text>", its text written by write only
+// when a line is composed. The row must outlive this object.
+class RowScope {
+public:
+    RowScope(value::ObjectWriter write, const void* row) noexcept;
+    RowScope(const RowScope&) = delete;
+    RowScope& operator=(const RowScope&) = delete;
+    ~RowScope();
+
+    value::ObjectWriter write;
+    const void* row;
+
+private:
+    const RowScope* outer_;
+};
 
 }  // namespace check
 }  // namespace zuvunittesting
