@@ -329,7 +329,7 @@ bool operator!=(const RowTuple<Types...>& left, const RowTuple<Types...>& right)
 template <class... Types>
 auto Values(const Types&... values) {
     static_assert(sizeof...(Types) > 0, "Values(...): give at least one value");
-    using T = std::common_type_t<std::decay_t<Types>...>;
+    using T = std::common_type_t<std::decay_t<const Types&>...>;
     return generators::ValueRows<T, sizeof...(Types)>{{static_cast<T>(values)...}};
 }
 
