@@ -179,6 +179,7 @@ public:
 
     class Iterator {
     public:
+        Iterator() = default;
         Iterator(const CombinedRows* rows, bool done) : rows_(rows), done_(done) {
             Start(Indices());
             done_ = done_ || AnyEmpty(Indices());
@@ -225,9 +226,9 @@ public:
             return (... && (generators::PartOf<I>(at_) == generators::PartOf<I>(other.at_)));
         }
 
-        const CombinedRows* rows_;
+        const CombinedRows* rows_ = nullptr;
         RowParts<Indices, decltype(value::Begin(std::declval<const Lists&>()))...> at_;
-        bool done_;
+        bool done_ = true;
     };
 
     explicit CombinedRows(const Lists&... lists) : lists_(lists...) {}
