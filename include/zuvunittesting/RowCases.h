@@ -99,11 +99,10 @@ void WriteMemberName(std::string& out, const void* object, const void*) {
 
 // Rows are shown when their type has a text of its own; a struct's bytes would tell nobody anything.
 template <class T>
-constexpr bool kRowHasText =
-    value::HasValueText<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
-    std::is_same_v<T, decltype(nullptr)> || value::kIsNarrowText<T> || value::kIsWideText<T> ||
-    value::IsOptional<T>::value || value::IsStreamable<T>::value || value::IsRange<T>::value ||
-    value::IsTupleLike<T>::value;
+constexpr bool kRowHasText = value::HasValueText<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                             std::is_pointer_v<T> || std::is_same_v<T, decltype(nullptr)> || value::kIsNarrowText<T> ||
+                             value::kIsWideText<T> || value::IsOptional<T>::value || value::IsStreamable<T>::value ||
+                             value::IsRange<T>::value || value::IsTupleLike<T>::value;
 
 template <class Row>
 void CallRow(const CaseTarget& target, TestContext&) {
@@ -141,8 +140,8 @@ public:
             for (auto at = value::Begin(rows); made_ < count_; ++at, ++made_) {
                 ::new (static_cast<void*>(rows_ + made_)) Row(*at);
             }
-            RowTable table{rows_, sizeof(Row), count_, &WriteMemberName<Row>, &rows, nullptr,
-                           generators::RowsErrorOf(rows)};
+            RowTable table{
+                rows_, sizeof(Row), count_, &WriteMemberName<Row>, &rows, nullptr, generators::RowsErrorOf(rows)};
             if constexpr (kRowHasText<Row>) {
                 table.writeValue = &value::AppendObject<Row>;
             }
@@ -216,15 +215,14 @@ public:
 // case Suite.Name.<row>, named by the row's member name, its name function (Named) or its index:
 // ZUV_TEST_ROWS(Math, Square, kSquares, row) { ZUV_CHECK_EQUAL(row.in * row.in, row.out); }
 // The list is bound to a reference of the module's lifetime, so that it may hold a lambda.
-#define ZUV_TEST_ROWS(SuiteName, TestName, rows, row)                                                        \
-    static const auto& zuvRowList_##SuiteName##_##TestName = (rows);                                        \
-    using ZuvRow_##SuiteName##_##TestName =                                                                 \
-        ::zuvunittesting::registration::RowType<decltype(zuvRowList_##SuiteName##_##TestName)>;             \
-    static void ZuvTest_##SuiteName##_##TestName(const ZuvRow_##SuiteName##_##TestName&);                   \
-    [[maybe_unused]] static const ::zuvunittesting::registration::RowRegistration<                          \
-        ZuvRow_##SuiteName##_##TestName>                                                                    \
-        zuvRows_##SuiteName##_##TestName(#SuiteName "." #TestName, zuvRowList_##SuiteName##_##TestName,     \
-                                         &ZuvTest_##SuiteName##_##TestName, __FILE__, __LINE__);            \
+#define ZUV_TEST_ROWS(SuiteName, TestName, rows, row)                                                              \
+    static const auto& zuvRowList_##SuiteName##_##TestName = (rows);                                               \
+    using ZuvRow_##SuiteName##_##TestName =                                                                        \
+        ::zuvunittesting::registration::RowType<decltype(zuvRowList_##SuiteName##_##TestName)>;                    \
+    static void ZuvTest_##SuiteName##_##TestName(const ZuvRow_##SuiteName##_##TestName&);                          \
+    [[maybe_unused]] static const ::zuvunittesting::registration::RowRegistration<ZuvRow_##SuiteName##_##TestName> \
+        zuvRows_##SuiteName##_##TestName(#SuiteName "." #TestName, zuvRowList_##SuiteName##_##TestName,            \
+                                         &ZuvTest_##SuiteName##_##TestName, __FILE__, __LINE__);                   \
     static void ZuvTest_##SuiteName##_##TestName(const ZuvRow_##SuiteName##_##TestName& row)
 
 // One test body, a template over TypeParameter, for each of the listed types; each type becomes its
@@ -243,22 +241,21 @@ public:
 // ZUV_TEST_ROWS with a fixture: each row's case Fixture.Name.<row> makes a fresh Fixture, calls its
 // SetUp(), the body (a member of a class derived from Fixture) with the row, and its TearDown(), as
 // ZUV_TEST_F does: ZUV_TEST_ROWS_F(Parser, Reads, Values("1", "22"), text) { ZUV_CHECK(Read(text)); }
-#define ZUV_TEST_ROWS_F(FixtureName, TestName, rows, row)                                                        \
-    static const auto& zuvRowListF_##FixtureName##_##TestName = (rows);                                          \
-    using ZuvRowF_##FixtureName##_##TestName =                                                                   \
-        ::zuvunittesting::registration::RowType<decltype(zuvRowListF_##FixtureName##_##TestName)>;               \
-    class ZuvTestRowsF_##FixtureName##_##TestName : public FixtureName {                                         \
-        friend struct ::zuvunittesting::registration::FixtureAccess;                                             \
-        void ZuvBody(const ZuvRowF_##FixtureName##_##TestName& row);                                             \
-    };                                                                                                           \
-    [[maybe_unused]] static const ::zuvunittesting::registration::RowRegistration<                               \
-        ZuvRowF_##FixtureName##_##TestName>                                                                      \
-        zuvRowsF_##FixtureName##_##TestName(                                                                     \
-            #FixtureName "." #TestName, zuvRowListF_##FixtureName##_##TestName,                                  \
-            &::zuvunittesting::registration::RunFixtureRow<FixtureName, ZuvTestRowsF_##FixtureName##_##TestName, \
-                                                           ZuvRowF_##FixtureName##_##TestName>,                  \
-            nullptr, __FILE__, __LINE__);                                                                        \
-    void ZuvTestRowsF_##FixtureName##_##TestName::ZuvBody(                                                       \
+#define ZUV_TEST_ROWS_F(FixtureName, TestName, rows, row)                                                             \
+    static const auto& zuvRowListF_##FixtureName##_##TestName = (rows);                                               \
+    using ZuvRowF_##FixtureName##_##TestName =                                                                        \
+        ::zuvunittesting::registration::RowType<decltype(zuvRowListF_##FixtureName##_##TestName)>;                    \
+    class ZuvTestRowsF_##FixtureName##_##TestName : public FixtureName {                                              \
+        friend struct ::zuvunittesting::registration::FixtureAccess;                                                  \
+        void ZuvBody(const ZuvRowF_##FixtureName##_##TestName& row);                                                  \
+    };                                                                                                                \
+    [[maybe_unused]] static const ::zuvunittesting::registration::RowRegistration<ZuvRowF_##FixtureName##_##TestName> \
+        zuvRowsF_##FixtureName##_##TestName(                                                                          \
+            #FixtureName "." #TestName, zuvRowListF_##FixtureName##_##TestName,                                       \
+            &::zuvunittesting::registration::RunFixtureRow<FixtureName, ZuvTestRowsF_##FixtureName##_##TestName,      \
+                                                           ZuvRowF_##FixtureName##_##TestName>,                       \
+            nullptr, __FILE__, __LINE__);                                                                             \
+    void ZuvTestRowsF_##FixtureName##_##TestName::ZuvBody(                                                            \
         [[maybe_unused]] const ZuvRowF_##FixtureName##_##TestName& row)
 
 // ZUV_TEST_TYPES with a fixture: each type's case Fixture.Name.<type> runs as ZUV_TEST_F does, with
@@ -266,26 +263,26 @@ public:
 // (template <class T> struct Sized { T value{}; };). The fixture is a base that depends on the
 // type, so its members are reached through this->: ZUV_TEST_TYPES_F(Sized, Zero, T, int, long) {
 // ZUV_CHECK_EQUAL(this->value, T()); }
-#define ZUV_TEST_TYPES_F(FixtureName, TestName, TypeParameter, ...)                                               \
-    template <class TypeParameter>                                                                                \
-    class ZuvTypedF_##FixtureName##_##TestName                                                                    \
-        : public ::std::remove_pointer_t<decltype(::zuvunittesting::registration::FixtureFor<TypeParameter,       \
-                                                                                             FixtureName>(0))> { \
-        friend struct ::zuvunittesting::registration::FixtureAccess;                                              \
-        using ZuvFixture =                                                                                        \
-            ::std::remove_pointer_t<decltype(::zuvunittesting::registration::FixtureFor<TypeParameter,            \
-                                                                                       FixtureName>(0))>;         \
-        void ZuvBody();                                                                                           \
-                                                                                                                  \
-    public:                                                                                                       \
-        static void Run() {                                                                                       \
-            ::zuvunittesting::registration::RunFixtureWith<ZuvFixture, ZuvTypedF_##FixtureName##_##TestName>();   \
-        }                                                                                                         \
-    };                                                                                                            \
-    [[maybe_unused]] static const ::zuvunittesting::registration::TypedRegistration<                              \
-        ZuvTypedF_##FixtureName##_##TestName, ::zuvunittesting::registration::TypeList<__VA_ARGS__>>              \
-        zuvTypedF_##FixtureName##_##TestName(#FixtureName "." #TestName, __FILE__, __LINE__);                     \
-    template <class TypeParameter>                                                                                \
+#define ZUV_TEST_TYPES_F(FixtureName, TestName, TypeParameter, ...)                                                  \
+    template <class TypeParameter>                                                                                   \
+    class ZuvTypedF_##FixtureName##_##TestName                                                                       \
+        : public ::std::remove_pointer_t<                                                                            \
+              decltype(::zuvunittesting::registration::FixtureFor<TypeParameter, FixtureName>(0))> {                 \
+        friend struct ::zuvunittesting::registration::FixtureAccess;                                                 \
+        using ZuvFixture =                                                                                           \
+            ::std::remove_pointer_t<decltype(::zuvunittesting::registration::FixtureFor<TypeParameter, FixtureName>( \
+                0))>;                                                                                                \
+        void ZuvBody();                                                                                              \
+                                                                                                                     \
+    public:                                                                                                          \
+        static void Run() {                                                                                          \
+            ::zuvunittesting::registration::RunFixtureWith<ZuvFixture, ZuvTypedF_##FixtureName##_##TestName>();      \
+        }                                                                                                            \
+    };                                                                                                               \
+    [[maybe_unused]] static const ::zuvunittesting::registration::TypedRegistration<                                 \
+        ZuvTypedF_##FixtureName##_##TestName, ::zuvunittesting::registration::TypeList<__VA_ARGS__>>                 \
+        zuvTypedF_##FixtureName##_##TestName(#FixtureName "." #TestName, __FILE__, __LINE__);                        \
+    template <class TypeParameter>                                                                                   \
     void ZuvTypedF_##FixtureName##_##TestName<TypeParameter>::ZuvBody()
 
 #endif

@@ -49,8 +49,7 @@ void RunShowingRow(const CaseTarget& target, TestContext& context) {
 void FailWithError(const CaseTarget& target, TestContext&) {
     const auto& held = *static_cast<const HeldRows*>(target.data);
     const CaseSpec& spec = held.specs.front();
-    check::EndWithFailure(check::Failed(held.error.c_str()), check::Site{spec.file, spec.line, ""},
-                          check::Message());
+    check::EndWithFailure(check::Failed(held.error.c_str()), check::Site{spec.file, spec.line, ""}, check::Message());
 }
 
 NamedCases Register(std::unique_ptr<HeldRows> held) {

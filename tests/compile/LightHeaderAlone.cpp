@@ -83,10 +83,6 @@ struct Holder {
     T held{};
 };
 
-const char* RowName(const int& row) {
-    return row == 0 ? "zero" : "";
-}
-
 }  // namespace
 
 ZUV_TEST_ROWS(Light, Generated,
@@ -97,7 +93,9 @@ ZUV_TEST_ROWS(Light, Generated,
     ZUV_CHECK(flag || step >= 0 || scale > 0);
 }
 
-ZUV_TEST_ROWS(Light, NamedRows, zuvunittesting::Named(zuvunittesting::Range(0, 2), &RowName), row) {
+// A lambda in the macro's list, which a decltype of the list would not allow in C++17.
+ZUV_TEST_ROWS(Light, NamedRows,
+              zuvunittesting::Named(zuvunittesting::Range(0, 2), [](int row) { return row == 0 ? "zero" : ""; }), row) {
     ZUV_CHECK_GE(row, 0);
 }
 

@@ -77,9 +77,11 @@ TEST(RowGenerators, CombineGivesEveryCombinationTheLastListVaryingFastest) {
     const int numbers[] = {1, 10};
     const std::vector<std::string> words = {"a", "b"};
     const Case cases[] = {
-        {"Bool(), Values", RowsText(Combine(Bool(), Values(1, 10))), "{(false, 1), (false, 10), (true, 1), (true, 10)}"},
+        {"Bool(), Values", RowsText(Combine(Bool(), Values(1, 10))),
+         "{(false, 1), (false, 10), (true, 1), (true, 10)}"},
         {"one list", RowsText(Combine(Values(7))), "{(7)}"},
-        {"an array and a container", RowsText(Combine(numbers, words)), R"({(1, "a"), (1, "b"), (10, "a"), (10, "b")})"},
+        {"an array and a container", RowsText(Combine(numbers, words)),
+         R"({(1, "a"), (1, "b"), (10, "a"), (10, "b")})"},
         {"three lists", RowsText(Combine(Range(0, 2), Bool(), Values('x'))),
          "{(0, false, 'x'), (0, true, 'x'), (1, false, 'x'), (1, true, 'x')}"},
         {"nested", RowsText(Combine(Combine(Values(1), Bool()), Values(2))), "{((1, false), 2), ((1, true), 2)}"},
