@@ -27,16 +27,16 @@ struct FixtureAccess {
     }
     template <class Test>
     static void TearDown(Test&, long) {}
-    template <class Test>
-    static void Body(Test& test) {
-        test.ZuvBody();
+    template <class Test, class... Row>
+    static void Body(Test& test, const Row&... row) {
+        test.ZuvBody(row...);
     }
 };
 
-// One run of a ZUV_TEST_F test: constructs the test (and with it the fixture), SetUp, the body,
-// TearDown also when SetUp or the body failed or threw, destruction.
-template <class Fixture, class Test>
-void RunFixture(const CaseTarget&, TestContext&) {
+// One run of a test with a fixture: constructs the test (and with it the fixture), SetUp, the body
+// with the row, if any, TearDown also when SetUp or the body failed or threw, destruction.
+template <class Fixture, class Test, class... Row>
+void RunFixtureWith(const Row&... row) {
     static_assert(std::is_class_v<Fixture>, "ZUV_TEST_F(Fixture, Name): Fixture must be a class");
     static_assert(std::is_default_constructible_v<Fixture>,
                   "ZUV_TEST_F(Fixture, Name): the fixture needs a default constructor, since every run of the "
@@ -45,13 +45,19 @@ void RunFixture(const CaseTarget&, TestContext&) {
         Test test;
         try {
             FixtureAccess::SetUp(test, 0);
-            FixtureAccess::Body(test);
+            FixtureAccess::Body(test, row...);
         } catch (...) {
             FixtureAccess::TearDown(test, 0);
             throw;
         }
         FixtureAccess::TearDown(test, 0);
     }
+}
+
+// One run of a ZUV_TEST_F test.
+template <class Fixture, class Test>
+void RunFixture(const CaseTarget&, TestContext&) {
+    RunFixtureWith<Fixture, Test>();
 }
 
 }  // namespace registration

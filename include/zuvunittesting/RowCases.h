@@ -1,6 +1,7 @@
-// Parameterised tests (one body over a table of rows) and typed tests (one body over a list of types).
-// Light: the rows are copied into storage of the library's lifetime rules, and the names of the cases
-// are made and kept by the library, so that it needs no container and no std::string.
+// Parameterised tests (one body over a table of rows) and typed tests (one body over a list of types),
+// also with a fixture; the generated row lists are RowGenerators.h. Light: the rows are copied into
+// storage of the library's lifetime rules, and the names of the cases are made and kept by the
+// library, so that it needs no container and no std::string.
 // IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_ROWCASES_H
 #define ZUVUNITTESTING_ROWCASES_H
@@ -12,6 +13,8 @@
 #include <utility>
 
 #include <zuvunittesting/CaseRegistration.h>
+#include <zuvunittesting/FixtureCases.h>
+#include <zuvunittesting/RowGenerators.h>
 #include <zuvunittesting/ValueAppend.h>
 
 namespace zuvunittesting {
@@ -64,6 +67,44 @@ ZUVUNITTESTING_API NamedCases AddTypeCases(const char* suitePath, void (*const* 
                                            long line);
 ZUVUNITTESTING_API void RemoveNamedCases(NamedCases& cases) noexcept;
 
+// Appends the name of the row at object; list is the row list it came from.
+using RowNameWriter = void (*)(std::string& out, const void* object, const void* list);
+
+// A table of rows as the library registers it.
+struct RowTable {
+    // count rows of rowSize bytes, which outlive the cases.
+    const void* rows;
+    std::size_t rowSize;
+    std::size_t count;
+    // A row's name; an empty one leaves it its index.
+    RowNameWriter writeName;
+    const void* list;
+    // The text of a row, shown in each failure line of its case ("; row: (false, 10)"); null for rows
+    // that have no text but their bytes.
+    value::ObjectWriter writeValue;
+    // Why the list has no rows (it was made wrongly), or null.
+    const char* error;
+};
+
+// One case per row, named as AddRowCases names them. A table with an error instead registers one
+// case, Suite.Name, that fails with the error's text. Throws std::bad_alloc, registering none.
+ZUVUNITTESTING_API NamedCases AddRowTable(const char* suitePath, Invoker invoke, void (*body)(), const RowTable& table,
+                                          const char* file, long line);
+// Takes back what AddRowTable registered.
+ZUVUNITTESTING_API void RemoveRowTable(NamedCases& cases) noexcept;
+
+template <class Row>
+void WriteMemberName(std::string& out, const void* object, const void*) {
+    WriteRowName<Row>(out, object);
+}
+
+// Rows are shown when their type has a text of its own; a struct's bytes would tell nobody anything.
+template <class T>
+constexpr bool kRowHasText = value::HasValueText<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                             std::is_pointer_v<T> || std::is_same_v<T, decltype(nullptr)> || value::kIsNarrowText<T> ||
+                             value::kIsWideText<T> || value::IsOptional<T>::value || value::IsStreamable<T>::value ||
+                             value::IsRange<T>::value || value::IsTupleLike<T>::value;
+
 template <class Row>
 void CallRow(const CaseTarget& target, TestContext&) {
     reinterpret_cast<void (*)(const Row&)>(target.function)(*static_cast<const Row*>(target.data));
@@ -83,10 +124,15 @@ protected:
 
 // A copy of the rows, and one case per row in the suite "Suite.Name".
 template <class Row>
-class RowRegistration : public GroupRegistration {
+class RowRegistration {
 public:
     template <class Rows>
-    RowRegistration(const char* suitePath, const Rows& rows, void (*body)(const Row&), const char* file, long line) {
+    RowRegistration(const char* suitePath, const Rows& rows, void (*body)(const Row&), const char* file, long line)
+        : RowRegistration(suitePath, rows, &CallRow<Row>, reinterpret_cast<void (*)()>(body), file, line) {}
+    // invoke runs a case with the CaseTarget {body, nullptr, the row}.
+    template <class Rows>
+    RowRegistration(const char* suitePath, const Rows& rows, Invoker invoke, void (*body)(), const char* file,
+                    long line) {
         for (auto at = value::Begin(rows); at != value::End(rows); ++at) {
             ++count_;
         }
@@ -95,8 +141,15 @@ public:
             for (auto at = value::Begin(rows); made_ < count_; ++at, ++made_) {
                 ::new (static_cast<void*>(rows_ + made_)) Row(*at);
             }
-            cases_ = AddRowCases(suitePath, &CallRow<Row>, reinterpret_cast<void (*)()>(body), rows_, sizeof(Row),
-                                 count_, &WriteRowName<Row>, file, line);
+            RowTable table{
+                rows_, sizeof(Row), count_, &WriteMemberName<Row>, &rows, nullptr, generators::RowsErrorOf(rows)};
+            if constexpr (kRowHasText<Row>) {
+                table.writeValue = &value::AppendObject<Row>;
+            }
+            if constexpr (generators::IsNamedRows<Rows>::value) {
+                table.writeName = &Rows::WriteName;
+            }
+            cases_ = AddRowTable(suitePath, invoke, body, table, file, line);
         } catch (...) {
             Destroy();
             throw;
@@ -105,7 +158,7 @@ public:
     RowRegistration(const RowRegistration&) = delete;
     RowRegistration& operator=(const RowRegistration&) = delete;
     ~RowRegistration() {
-        RemoveNamedCases(cases_);
+        RemoveRowTable(cases_);
         Destroy();
     }
 
@@ -118,10 +171,23 @@ private:
         rows_ = nullptr;
     }
 
+    NamedCases cases_{nullptr, {nullptr, 0, 0}};
     Row* rows_ = nullptr;
     std::size_t count_ = 0;
     std::size_t made_ = 0;
 };
+
+// One run of a ZUV_TEST_ROWS_F case: a fresh fixture around the body with its row.
+template <class Fixture, class Test, class Row>
+void RunFixtureRow(const CaseTarget& target, TestContext&) {
+    RunFixtureWith<Fixture, Test>(*static_cast<const Row*>(target.data));
+}
+
+// The fixture of a typed test: Fixture<T> for a template of one type, else Fixture itself.
+template <class T, template <class> class Fixture>
+Fixture<T>* FixtureFor(int);
+template <class T, class Fixture>
+Fixture* FixtureFor(long);
 
 template <class... Types>
 struct TypeList {};
@@ -145,16 +211,20 @@ public:
 }  // namespace registration
 }  // namespace zuvunittesting
 
-// One test body over a table of rows (an array or container evaluated once, when the module is
-// loaded); each row becomes its own case Suite.Name.<row>, named by the row's member name, or by its
-// index: ZUV_TEST_ROWS(Math, Square, kSquares, row) { ZUV_CHECK_EQUAL(row.in * row.in, row.out); }
-#define ZUV_TEST_ROWS(SuiteName, TestName, rows, row)                                                             \
-    static void ZuvTest_##SuiteName##_##TestName(const ::zuvunittesting::registration::RowType<decltype(rows)>&); \
-    [[maybe_unused]] static const ::zuvunittesting::registration::RowRegistration<                                \
-        ::zuvunittesting::registration::RowType<decltype(rows)>>                                                  \
-        zuvRows_##SuiteName##_##TestName(#SuiteName "." #TestName, (rows), &ZuvTest_##SuiteName##_##TestName,     \
-                                         __FILE__, __LINE__);                                                     \
-    static void ZuvTest_##SuiteName##_##TestName(const ::zuvunittesting::registration::RowType<decltype(rows)>& row)
+// One test body over a table of rows (an array, a container or a generated list such as
+// Combine(Bool(), Range(1, 4)), evaluated once, when the module is loaded); each row becomes its own
+// case Suite.Name.<row>, named by the row's member name, its name function (Named) or its index:
+// ZUV_TEST_ROWS(Math, Square, kSquares, row) { ZUV_CHECK_EQUAL(row.in * row.in, row.out); }
+// The list is bound to a reference of the module's lifetime, so that it may hold a lambda.
+#define ZUV_TEST_ROWS(SuiteName, TestName, rows, row)                                                              \
+    static const auto& zuvRowList_##SuiteName##_##TestName = (rows);                                               \
+    using ZuvRow_##SuiteName##_##TestName =                                                                        \
+        ::zuvunittesting::registration::RowType<decltype(zuvRowList_##SuiteName##_##TestName)>;                    \
+    static void ZuvTest_##SuiteName##_##TestName(const ZuvRow_##SuiteName##_##TestName&);                          \
+    [[maybe_unused]] static const ::zuvunittesting::registration::RowRegistration<ZuvRow_##SuiteName##_##TestName> \
+        zuvRows_##SuiteName##_##TestName(#SuiteName "." #TestName, zuvRowList_##SuiteName##_##TestName,            \
+                                         &ZuvTest_##SuiteName##_##TestName, __FILE__, __LINE__);                   \
+    static void ZuvTest_##SuiteName##_##TestName(const ZuvRow_##SuiteName##_##TestName& row)
 
 // One test body, a template over TypeParameter, for each of the listed types; each type becomes its
 // own case Suite.Name.<type>: ZUV_TEST_TYPES(Sizes, NotEmpty, T, int, std::string) { T value{}; ... }
@@ -168,5 +238,52 @@ public:
         zuvTyped_##SuiteName##_##TestName(#SuiteName "." #TestName, __FILE__, __LINE__);          \
     template <class TypeParameter>                                                                \
     void ZuvTyped_##SuiteName##_##TestName<TypeParameter>::Run()
+
+// ZUV_TEST_ROWS with a fixture: each row's case Fixture.Name.<row> makes a fresh Fixture, calls its
+// SetUp(), the body (a member of a class derived from Fixture) with the row, and its TearDown(), as
+// ZUV_TEST_F does: ZUV_TEST_ROWS_F(Parser, Reads, Values("1", "22"), text) { ZUV_CHECK(Read(text)); }
+#define ZUV_TEST_ROWS_F(FixtureName, TestName, rows, row)                                                             \
+    static const auto& zuvRowListF_##FixtureName##_##TestName = (rows);                                               \
+    using ZuvRowF_##FixtureName##_##TestName =                                                                        \
+        ::zuvunittesting::registration::RowType<decltype(zuvRowListF_##FixtureName##_##TestName)>;                    \
+    class ZuvTestRowsF_##FixtureName##_##TestName : public FixtureName {                                              \
+        friend struct ::zuvunittesting::registration::FixtureAccess;                                                  \
+        void ZuvBody(const ZuvRowF_##FixtureName##_##TestName& row);                                                  \
+    };                                                                                                                \
+    [[maybe_unused]] static const ::zuvunittesting::registration::RowRegistration<ZuvRowF_##FixtureName##_##TestName> \
+        zuvRowsF_##FixtureName##_##TestName(                                                                          \
+            #FixtureName "." #TestName, zuvRowListF_##FixtureName##_##TestName,                                       \
+            &::zuvunittesting::registration::RunFixtureRow<FixtureName, ZuvTestRowsF_##FixtureName##_##TestName,      \
+                                                           ZuvRowF_##FixtureName##_##TestName>,                       \
+            nullptr, __FILE__, __LINE__);                                                                             \
+    void ZuvTestRowsF_##FixtureName##_##TestName::ZuvBody(                                                            \
+        [[maybe_unused]] const ZuvRowF_##FixtureName##_##TestName& row)
+
+// ZUV_TEST_TYPES with a fixture: each type's case Fixture.Name.<type> runs as ZUV_TEST_F does, with
+// a fresh fixture. Fixture is a class, or a class template of one type that is given the case's type
+// (template <class T> struct Sized { T value{}; };). The fixture is a base that depends on the
+// type, so its members are reached through this->: ZUV_TEST_TYPES_F(Sized, Zero, T, int, long) {
+// ZUV_CHECK_EQUAL(this->value, T()); }
+#define ZUV_TEST_TYPES_F(FixtureName, TestName, TypeParameter, ...)                                                  \
+    template <class TypeParameter>                                                                                   \
+    class ZuvTypedF_##FixtureName##_##TestName                                                                       \
+        : public ::std::remove_pointer_t<                                                                            \
+              decltype(::zuvunittesting::registration::FixtureFor<TypeParameter, FixtureName>(0))> {                 \
+        friend struct ::zuvunittesting::registration::FixtureAccess;                                                 \
+        using ZuvFixture =                                                                                           \
+            ::std::remove_pointer_t<decltype(::zuvunittesting::registration::FixtureFor<TypeParameter, FixtureName>( \
+                0))>;                                                                                                \
+        void ZuvBody();                                                                                              \
+                                                                                                                     \
+    public:                                                                                                          \
+        static void Run() {                                                                                          \
+            ::zuvunittesting::registration::RunFixtureWith<ZuvFixture, ZuvTypedF_##FixtureName##_##TestName>();      \
+        }                                                                                                            \
+    };                                                                                                               \
+    [[maybe_unused]] static const ::zuvunittesting::registration::TypedRegistration<                                 \
+        ZuvTypedF_##FixtureName##_##TestName, ::zuvunittesting::registration::TypeList<__VA_ARGS__>>                 \
+        zuvTypedF_##FixtureName##_##TestName(#FixtureName "." #TestName, __FILE__, __LINE__);                        \
+    template <class TypeParameter>                                                                                   \
+    void ZuvTypedF_##FixtureName##_##TestName<TypeParameter>::ZuvBody()
 
 #endif

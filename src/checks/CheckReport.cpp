@@ -31,6 +31,8 @@ namespace {
 
 // The innermost ScopedInfo of this thread.
 thread_local ScopedInfo* innermostInfo = nullptr;
+// The row of the row case running on this thread.
+thread_local const RowScope* currentRow = nullptr;
 
 // The descriptions and messages of this thread's failed checks that are not reported yet. A check's
 // message may run other checks, so there can be several; one whose message threw stays until the
@@ -75,7 +77,8 @@ UTF16String Decode(const std::string& utf8) {
     return zuvcore::utility::UTF8to16(utf8.data(), utf8.size(), nullptr);
 }
 
-// "<description>[: <message>][; info: <context>]...; file: <file>; line: <line>; function: <test>",
+// "<description>[: <message>][; row: <row>][; info: <context>]...; file: <file>; line: <line>;
+// function: <test>",
 // where <test> is the display name of the test the failure belongs to, or the check's function when
 // no test is known.
 UTF16String ComposeLine(const std::string& description, const Site& site, const std::string& message,
@@ -84,6 +87,10 @@ UTF16String ComposeLine(const std::string& description, const Site& site, const 
     if (!message.empty()) {
         text += ": ";
         text += message;
+    }
+    if (currentRow != nullptr) {
+        text += "; row: ";
+        currentRow->write(text, currentRow->row);
     }
     std::vector<const ScopedInfo*> scopes;
     for (const ScopedInfo* info = innermostInfo; info != nullptr; info = info->Outer()) {
@@ -199,6 +206,15 @@ UTF16String EscapedExceptionLine(const char* file, long line) {
     UTF16String testName;
     internal::RunningTest::DisplayName(testName);
     return ComposeLine("exception escaped the test: " + DescribeCurrentException(), Site{file, line, ""}, "", testName);
+}
+
+RowScope::RowScope(value::ObjectWriter writer, const void* value) noexcept
+    : write(writer), row(value), outer_(currentRow) {
+    currentRow = this;
+}
+
+RowScope::~RowScope() {
+    currentRow = outer_;
 }
 
 Outcome::Outcome(std::string&& description) : description_(Hold(std::move(description))) {}

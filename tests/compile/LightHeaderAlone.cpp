@@ -83,3 +83,38 @@ ZUV_TEST_TYPES(Light, Types, T, int, double) {
 
 zuvunittesting::Test* MakeTest();
 ZUV_REGISTER_TEST("Light.Made", &MakeTest);
+
+namespace {
+
+template <class T>
+struct Holder {
+    T held{};
+};
+
+}  // namespace
+
+ZUV_TEST_ROWS(Light, Generated,
+              zuvunittesting::Combine(zuvunittesting::Bool(), zuvunittesting::Range(0, 9, 3),
+                                      zuvunittesting::Values(1.5, 2)),
+              row) {
+    const auto& [flag, step, scale] = row;
+    ZUV_CHECK(flag || step >= 0 || scale > 0);
+}
+
+// A lambda in the macro's list, which a decltype of the list would not allow in C++17.
+ZUV_TEST_ROWS(Light, NamedRows,
+              zuvunittesting::Named(zuvunittesting::Range(0, 2), [](int row) { return row == 0 ? "zero" : ""; }), row) {
+    ZUV_CHECK_GE(row, 0);
+}
+
+ZUV_TEST_ROWS_F(Counter, CountsRows, kRows, row) {
+    ZUV_CHECK_EQUAL(count, row.in);
+}
+
+ZUV_TEST_TYPES_F(Holder, Holds, T, int, double) {
+    ZUV_CHECK_EQUAL(this->held, T());
+}
+
+ZUV_TEST_TYPES_F(Counter, CountsTypes, T, int, char) {
+    ZUV_CHECK_EQUAL(this->count, 1);
+}
