@@ -24,6 +24,7 @@
 #include <zuvunittesting/TestFailure.h>
 
 #include "run/RunningTest.h"
+#include "run/SectionRuns.h"
 #include "run/TraceCapture.h"
 
 namespace zuvunittesting {
@@ -104,7 +105,8 @@ void LeadOwnGroup(pid_t parent) {
     UTF16String text;
     try {
         try {
-            testCase.RunTest(context);
+            // All the runs of a body with sections happen in this one child.
+            RunBody(testCase, context);
         } catch (const TestFailure& failure) {
             ending = kFailure;
             text = failure.GetMessage();
