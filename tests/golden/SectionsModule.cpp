@@ -91,12 +91,17 @@ ZUV_TEST(Sections, BodyLevelChecks) {
     ZUV_CHECK_EQUAL(Four(), 6) << "after the sections";
 }
 
-// Every run makes a fresh fixture: construct, SetUp, the body, TearDown, destroy.
+// Every run makes a fresh fixture: construct, SetUp, the body, TearDown (also after a fatal failure),
+// destroy.
 ZUV_TEST_F(Counter, FreshForEachLeaf) {
     FixtureLog() += "    body, count " + std::to_string(count) + "\r\n";
     ZUV_SECTION("add one") {
         count += 1;
         ZUV_CHECK_EQUAL(count, 11);
+    }
+    ZUV_SECTION("overdraw") {
+        count -= 20;
+        ZUV_REQUIRE_GE(count, 0) << "overdrawn";
     }
     ZUV_SECTION("add two") {
         count += 2;

@@ -228,9 +228,13 @@ TEST(SectionsOutsideARun, EverySectionIsEnteredAndNoPathIsKnown) {
     std::string trace;
     ZUV_SECTION("a") {
         trace += "a";
-        ZUV_SECTION("b") { trace += "b"; }
+        ZUV_SECTION("b") {
+            trace += "b";
+        }
     }
-    ZUV_SECTION(std::string("c")) { trace += "c"; }
+    ZUV_SECTION(std::string("c")) {
+        trace += "c";
+    }
     EXPECT_EQ(trace, "abc");
     std::string path;
     EXPECT_FALSE(SectionPathOfThisThread(path));

@@ -242,8 +242,12 @@ TEST_F(TestListenerTest, AListenerCanStopTheRun) {
 // Two leaves that fail, the second fatally, and one that passes.
 void FailsInTwoLeaves() {
     ZUV_SECTION("parse") {
-        ZUV_SECTION("empty input") { ZUV_CHECK_EQUAL(1, 2); }
-        ZUV_SECTION("one word") { ZUV_REQUIRE_EQUAL(3, 4); }
+        ZUV_SECTION("empty input") {
+            ZUV_CHECK_EQUAL(1, 2);
+        }
+        ZUV_SECTION("one word") {
+            ZUV_REQUIRE_EQUAL(3, 4);
+        }
     }
     ZUV_SECTION("print") {}
 }
