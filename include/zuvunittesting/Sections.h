@@ -49,6 +49,7 @@ private:
 // check names the sections of its run ("; section: parse / empty input"); a fatal failure, a skip
 // aside, ends only the current run, and the later leaves still run; ZUV_SKIP ends the whole test.
 // The statement is an if: its block takes no else.
-#define ZUV_SECTION(name) if (const ::zuvunittesting::section::Entry ZUVUNITTESTING_CONCAT(zuvSection_, __LINE__){name})
+#define ZUV_SECTION(name) \
+    if (const ::zuvunittesting::section::Entry ZUVUNITTESTING_CONCAT(zuvSection_, __COUNTER__){name})
 
 #endif

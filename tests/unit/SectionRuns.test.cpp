@@ -235,7 +235,11 @@ TEST(SectionsOutsideARun, EverySectionIsEnteredAndNoPathIsKnown) {
     ZUV_SECTION(std::string("c")) {
         trace += "c";
     }
-    EXPECT_EQ(trace, "abc");
+    // Nested on one line: the sections' own names do not shadow each other (-Wshadow).
+    // clang-format off
+    ZUV_SECTION("d") { ZUV_SECTION("e") { trace += "e"; } }
+    // clang-format on
+    EXPECT_EQ(trace, "abce");
     std::string path;
     EXPECT_FALSE(SectionPathOfThisThread(path));
 }
