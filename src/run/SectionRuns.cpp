@@ -1,6 +1,7 @@
 // The runs of a body with sections, and the ZUV_SECTION statements' way to the body's tracker.
 #include "run/SectionRuns.h"
 
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -81,16 +82,20 @@ void ReportUnreached(SectionTracker& tracker) {
     }
 }
 
-// The runs after the first of a body that met sections in it; the first ended with failure when it
-// did not return.
-void RunSections(TestCaseBase& testCase, TestContext& context, Slot& slot, Slot* outer, bool returned,
-                 const TestFailure* failure) {
+// The runs after the first of a body that met sections in it; failure holds the TestFailure that
+// ended the first, if one did. They run outside any handler, as the first did.
+void RunSections(TestCaseBase& testCase, TestContext& context, Slot& slot, Slot* outer,
+                 const std::exception_ptr& failure) {
     // The slot is this thread's until the runs are over, however they end.
     const Activation activation(activeSlot, slot, outer);
     SectionTracker& tracker = *slot.tracker;
-    tracker.EndRun(returned);
+    tracker.EndRun(failure == nullptr);
     if (failure != nullptr) {
-        AddToTest(*failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const TestFailure& ended) {
+            AddToTest(ended);
+        }
     }
     while (!tracker.Done() && !context.ShouldStop()) {
         RunAgain(testCase, context, tracker);
@@ -115,15 +120,15 @@ void RunBody(TestCaseBase& testCase, TestContext& context) {
     Slot slot;
     Slot* const outer = active;
     active = &slot;
+    std::exception_ptr failure;
     try {
         testCase.RunTest(context);
-    } catch (const TestFailure& failure) {
+    } catch (const TestFailure&) {
         if (slot.tracker == nullptr) {
             active = outer;
             throw;
         }
-        RunSections(testCase, context, slot, outer, false, &failure);
-        return;
+        failure = std::current_exception();
     } catch (...) {
         active = outer;
         delete slot.tracker;
@@ -133,7 +138,7 @@ void RunBody(TestCaseBase& testCase, TestContext& context) {
         active = outer;
         return;
     }
-    RunSections(testCase, context, slot, outer, true, nullptr);
+    RunSections(testCase, context, slot, outer, failure);
 }
 
 bool SectionPathOfThisThread(std::string& path) {
