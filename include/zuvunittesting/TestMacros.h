@@ -19,5 +19,6 @@
 #include <zuvunittesting/CheckMacros.h>
 #include <zuvunittesting/FixtureCases.h>
 #include <zuvunittesting/RowCases.h>
+#include <zuvunittesting/Sections.h>
 
 #endif

@@ -18,6 +18,7 @@
 #include "checks/CheckReport.h"
 #include "run/RunEvents.h"
 #include "run/RunningTest.h"
+#include "run/SectionRuns.h"
 
 namespace zuvunittesting {
 namespace check {
@@ -78,9 +79,9 @@ UTF16String Decode(const std::string& utf8) {
 }
 
 // "<description>[: <message>][; row: <row>][; info: <context>]...; file: <file>; line: <line>;
-// function: <test>",
-// where <test> is the display name of the test the failure belongs to, or the check's function when
-// no test is known.
+// function: <test>[; section: <outer> / <inner>]", where <test> is the display name of the test the
+// failure belongs to, or the check's function when no test is known, and the sections are those of
+// the body's run.
 UTF16String ComposeLine(const std::string& description, const Site& site, const std::string& message,
                         const UTF16String& testName) {
     std::string text = description;
@@ -105,13 +106,19 @@ UTF16String ComposeLine(const std::string& description, const Site& site, const 
     text += "; line: ";
     value::AppendSigned(text, site.line);
     text += "; function: ";
+    UTF16String line;
     if (!testName.empty()) {
-        UTF16String line = Decode(text);
+        line = Decode(text);
         line += testName;
-        return line;
+    } else {
+        text += site.function;
+        line = Decode(text);
     }
-    text += site.function;
-    return Decode(text);
+    std::string sections;
+    if (internal::SectionPathOfThisThread(sections)) {
+        line += Decode("; section: " + sections);
+    }
+    return line;
 }
 
 // What the exception in flight is: its type and what() for a standard exception.

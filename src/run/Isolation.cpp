@@ -20,6 +20,7 @@
 
 #include "run/ChildProcess.h"
 #include "run/RunningTest.h"
+#include "run/SectionRuns.h"
 #include "run/TraceCapture.h"
 
 namespace zuvunittesting {
@@ -74,7 +75,8 @@ void Send(int descriptor, Kind kind, const UTF16String& text = UTF16String()) {
     UTF16String text;
     try {
         try {
-            testCase.RunTest(context);
+            // All the runs of a body with sections happen in this one child.
+            RunBody(testCase, context);
         } catch (const TestFailure& failure) {
             ending = kFailure;
             text = failure.GetMessage();

@@ -12,6 +12,7 @@
 #include "run/Isolation.h"
 #include "run/RunEvents.h"
 #include "run/RunningTest.h"
+#include "run/SectionRuns.h"
 #include "run/TraceCapture.h"
 #include "selection/TestSelection.h"
 
@@ -187,7 +188,8 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             if (internal::IsolationOn()) {
                 internal::RunIsolated(testCase, *context);
             } else {
-                testCase.RunTest(*context);
+                // Once, or once per leaf section.
+                internal::RunBody(testCase, *context);
             }
         } catch (const internal::SkipSignal& skip) {
             // A skipped test ends as one that returned.

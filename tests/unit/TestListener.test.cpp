@@ -2,6 +2,7 @@
 // failing listeners, and the last run that the driver keeps.
 #include <zuvunittesting/TestListener.h>
 
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <zuvunittesting/Check.h>
+#include <zuvunittesting/Sections.h>
 #include <zuvunittesting/TestDriver.h>
 
 #include "LibrarySession.h"
@@ -235,6 +237,76 @@ TEST_F(TestListenerTest, AListenerCanStopTheRun) {
     TestDriver::RemoveListener(&failFast);
     EXPECT_NE(output.find("Test sequence terminated!\r\n"), std::string::npos);
     EXPECT_EQ(recorder.events.back(), "run end 2 run 1 failed terminated");
+}
+
+// Two leaves that fail, the second fatally, and one that passes.
+void FailsInTwoLeaves() {
+    ZUV_SECTION("parse") {
+        ZUV_SECTION("empty input") {
+            ZUV_CHECK_EQUAL(1, 2);
+        }
+        ZUV_SECTION("one word") {
+            ZUV_REQUIRE_EQUAL(3, 4);
+        }
+    }
+    ZUV_SECTION("print") {}
+}
+
+// Writes down each failed check by its description, fatality and section.
+class CheckRecorder : public Recorder {
+public:
+    void OnCheckFailed(const CheckFailureEvent& event) override {
+        const std::string text = Utf8(event.text);
+        const std::size_t section = text.find("; section: ");
+        events.push_back("check failed: " + text.substr(0, text.find("; file: ")) + (event.fatal ? " (fatal)" : "") +
+                         (section == std::string::npos ? "" : text.substr(section)));
+    }
+};
+
+TEST_F(TestListenerTest, ATestWithSectionsIsOneTestAndEachLeafsFailedCheckIsOneEvent) {
+    auto* sections = new TestSuite("Sections");
+    Root().AddTest(sections);
+    sections->AddTest(new TestFunction(U("Leaves"), &FailsInTwoLeaves));
+    CheckRecorder checks;
+    TestDriver::AddListener(&checks);
+    const std::string output = Execute("test.run Sections");
+    TestDriver::RemoveListener(&checks);
+    const std::vector<std::string> expected = {
+        "run start Sections selects 1",
+        "suite start root",
+        "suite start root.Sections",
+        "test start root.Sections.Leaves",
+        "check failed: 1 == 2 (1 != 2); section: parse / empty input",
+        "check failed: 3 == 4 (3 != 4) (fatal); section: parse / one word",
+        "test end root.Sections.Leaves failed",
+        "suite end root.Sections",
+        "suite end root",
+        "run end 1 run 1 failed",
+    };
+    EXPECT_EQ(checks.events, expected);
+    // One test in the output: one line of its own, one record with both failures.
+    std::string shown = zuvtest::MaskTimings(output);
+    for (std::size_t at = shown.find(__FILE__); at != std::string::npos; at = shown.find(__FILE__)) {
+        shown.replace(at, std::string(__FILE__).size(), "<file>");
+    }
+    shown = std::regex_replace(shown, std::regex("line: [0-9]+"), "line: <n>");
+    EXPECT_EQ(shown,
+              "Running tests (Sections):\r\n"
+              "-------------------------\r\n"
+              "Running: Sections.Leaves\r\n"
+              "Test: root.Sections.Leaves\r\n"
+              "Elapsed Time: <duration> clock ticks.   (<ms> ms)\r\n"
+              "1 == 2 (1 != 2); file: <file>; line: <n>; function: Sections.Leaves; section: parse / empty input\r\n"
+              "3 == 4 (3 != 4); file: <file>; line: <n>; function: Sections.Leaves; section: parse / one word\r\n"
+              "\r\n"
+              "\r\n"
+              "Total Test Time: <duration> clock ticks.   (<ms> ms)\r\n"
+              "\r\n"
+              "Test Summary:\r\n"
+              "    1 test(s) were run.\r\n"
+              "    1 test(s) failed.\r\n"
+              "    Failed tests:\r\n"
+              "        root.Sections.Leaves\r\n");
 }
 
 }  // namespace
