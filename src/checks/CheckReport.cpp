@@ -16,6 +16,7 @@
 #include <zuvunittesting/ValueText.h>
 
 #include "checks/CheckReport.h"
+#include "checks/TestThreadBody.h"
 #include "run/RunEvents.h"
 #include "run/RunningTest.h"
 
@@ -93,10 +94,13 @@ UTF16String ComposeLine(const std::string& description, const Site& site, const 
         text += "; info: ";
         text += (*scope)->Text();
     }
-    text += "; file: ";
-    text += site.file;
-    text += "; line: ";
-    value::AppendSigned(text, site.line);
+    // A failure that has no place in the source (an exception that ended a TestThread) names none.
+    if (*site.file != '\0') {
+        text += "; file: ";
+        text += site.file;
+        text += "; line: ";
+        value::AppendSigned(text, site.line);
+    }
     text += "; function: ";
     if (!testName.empty()) {
         UTF16String line = Decode(text);
@@ -107,7 +111,8 @@ UTF16String ComposeLine(const std::string& description, const Site& site, const 
     return Decode(text);
 }
 
-// What the exception in flight is: its type and what() for a standard exception.
+}  // namespace
+
 std::string DescribeCurrentException() {
     try {
         throw;
@@ -124,6 +129,8 @@ std::string DescribeCurrentException() {
         return "an exception of an unknown type";
     }
 }
+
+namespace {
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -152,7 +159,10 @@ bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16St
         case internal::Charge::kRunnerThread:
         case internal::Charge::kOtherThread:
             NotifyCheckFailed(site, line, attribution.displayName, fatal);
-            if (fatal && attribution.charge == internal::Charge::kRunnerThread) {
+            if (fatal) {
+                internal::RunningTest::MarkFatal(attribution.generation);
+            }
+            if (fatal && attribution.charge == internal::Charge::kRunnerThread && !internal::RunEvents::InListenerCall()) {
                 return false;
             }
             if (!internal::RunningTest::Add(line, attribution.generation)) {
@@ -237,6 +247,10 @@ void EndWithFailure(const Outcome& outcome, const Site& site, const Message& mes
     UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
     if (!Deliver(attribution, site, line, true)) {
         throw TestFailure(std::move(line));
+    }
+    // Recorded already: a listener's call or a TestThread's function ends by a signal that they catch.
+    if (internal::RunEvents::InListenerCall() || InTestThread()) {
+        throw internal::CheckEndSignal();
     }
     // A thread other than the test's: its failure is recorded, and an exception escaping its
     // function would end the process. The thread ends here instead, its destructors run.
@@ -342,22 +356,6 @@ Outcome ThrownWith(const char* expressionText, const char* text, std::size_t siz
     } catch (...) {
         return FailedThrowCheck(expressionText, expectation.c_str(), false);
     }
-}
-
-int CompareTexts(const char* left, const char* right) noexcept {
-    if (left == nullptr || right == nullptr) {
-        return left == right ? 0 : (left == nullptr ? -1 : 1);
-    }
-    const int order = std::string_view(left).compare(std::string_view(right));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-int CompareTexts(const char16_t* left, const char16_t* right) noexcept {
-    if (left == nullptr || right == nullptr) {
-        return left == right ? 0 : (left == nullptr ? -1 : 1);
-    }
-    const int order = std::u16string_view(left).compare(std::u16string_view(right));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 Outcome Failed(const char* description) {

@@ -12,6 +12,9 @@
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/TestFailure.h>
+
+#include "run/RunningTest.h"
 
 namespace zuvunittesting {
 namespace internal {
@@ -59,10 +62,33 @@ void ReportListenerError(const char* event, const char* text) noexcept {
     }
 }
 
+// How deep this thread is in listeners' calls, and whether it is in one of OnCheckFailed.
+thread_local int listenerCalls = 0;
+thread_local bool inCheckFailed = false;
+
+class InListenerCall {
+public:
+    InListenerCall() noexcept { ++listenerCalls; }
+    InListenerCall(const InListenerCall&) = delete;
+    InListenerCall& operator=(const InListenerCall&) = delete;
+    ~InListenerCall() { --listenerCalls; }
+};
+
+// A listener's failed checks are the running test's (a fatal one has been recorded and ends the call
+// by CheckEndSignal); outside a test, a failed check is reported by its text, as a listener error.
 template <class Call>
 void CallProtected(const char* event, TestListener* listener, Call&& call) noexcept {
     try {
+        const InListenerCall inCall;
         call(*listener);
+    } catch (const CheckEndSignal&) {  // NOLINT(bugprone-empty-catch): recorded by its check.
+    } catch (const TestFailure& failure) {
+        try {
+            const UTF16String text(failure.GetMessage());
+            const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(text, nullptr);
+            ReportListenerError(event, std::string(bytes.data(), bytes.size()).c_str());
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a report that does not fit in memory is dropped.
+        }
     } catch (const std::exception& error) {
         ReportListenerError(event, error.what());
     } catch (...) {
@@ -156,7 +182,15 @@ void RunEvents::CheckFailed(const CheckFailureEvent& event) {
     Listeners& listeners = TheListeners();
     // From any thread: one event at a time, against a list that the run's thread cannot change
     // meanwhile.
+    if (inCheckFailed) {
+        // A check that failed in a listener's OnCheckFailed: recorded, not told again.
+        return;
+    }
     const std::lock_guard<std::mutex> lock(listeners.mutex);
+    inCheckFailed = true;
+    struct Leaves {
+        ~Leaves() { inCheckFailed = false; }
+    } leaves;
     if (listeners.driverListener != nullptr) {
         listeners.driverListener->OnCheckFailed(event);
     }
@@ -176,8 +210,15 @@ void RunEvents::TestSkipped(const UTF16String& testPath, const UTF16String& reas
              [&testPath, &reason](TestListener& listener) { listener.OnTestSkipped(testPath, reason); });
 }
 
+bool RunEvents::InListenerCall() noexcept {
+    return listenerCalls != 0;
+}
+
 void RunEvents::TestEnd(TestResult& result) {
     Dispatch("OnTestEnd", [&result](TestListener& listener) { listener.OnTestEnd(result); });
+}
+
+void RunEvents::KeepResult(TestResult& result) {
     LastRunKeeper* keeper = TheListeners().driverListener;
     if (keeper != nullptr) {
         keeper->Keep(result);

@@ -50,7 +50,7 @@ TEST(CheckMacros, FailedChecksNameTheCheckThePlaceAndTheValues) {
     // Each check stands on the line that its expectation names.
     // clang-format off
     const int line = __LINE__;
-    EXPECT_EQ(FailureOf([] { ZUV_CHECK(Four() == 5); }), Expected("Four() == 5", line + 1));
+    EXPECT_EQ(FailureOf([] { ZUV_CHECK(Four() == 5); }), Expected("Four() == 5 (4 != 5)", line + 1));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(Four(), 5); }), Expected("Four() == 5 (4 != 5)", line + 2));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(std::string("a b"), std::string("c")); }), Expected("std::string(\"a b\") == std::string(\"c\") (\"a b\" != \"c\")", line + 3));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(U("A\xC3\xA9"), U("A")); }), Expected("U(\"A\\xC3\\xA9\") == U(\"A\") (u\"A\\u00E9\" != u\"A\")", line + 4));
@@ -130,7 +130,7 @@ TEST(CheckMacros, EveryCheckDescribesItsFailureFatalOrNot) {
         {DescriptionOf([] { ZUV_CHECK_NOTHROW(Throw()); }), "Throw() throws nothing (it threw std::logic_error \"bad\")"},
         {DescriptionOf([] { ZUV_REQUIRE_NOTHROW(throw 3); }), "throw 3 throws nothing (it threw an exception of an unknown type)"},
         {DescriptionOf([] { ZUV_FAIL_CHECK("recorded"); }), "recorded"},
-        {DescriptionOf([] { ZUV_REQUIRE(Four() == 5) << "with " << 2 << ' ' << 0.5; }), "Four() == 5: with 2 0.5"},
+        {DescriptionOf([] { ZUV_REQUIRE(Four() == 5) << "with " << 2 << ' ' << 0.5; }), "Four() == 5 (4 != 5): with 2 0.5"},
         // Integers of mixed signs compare by value, the unsigned one on either side: -1 is less than 1u.
         {DescriptionOf([] { ZUV_CHECK_GT(-1, 1u); }), "-1 > 1u (-1 <= 1)"},
         {DescriptionOf([] { ZUV_CHECK_LT(1u, -1); }), "1u < -1 (1 >= -1)"},

@@ -99,7 +99,7 @@ TEST_F(CollectionRun, AHandWrittenCaseThatThrowsAStandardExceptionKeepsTheRunner
         ZUV_CHECK(1 == 2);
         throw std::runtime_error("boom");
     })});
-    EXPECT_EQ(out, std::string("Running: S.Std\r\nTest: root.S.Std\r\n") + kTimed + Line("1 == 2", line + 2, "Std") +
+    EXPECT_EQ(out, std::string("Running: S.Std\r\nTest: root.S.Std\r\n") + kTimed + Line("1 == 2 (1 != 2)", line + 2, "Std") +
                        "Unknown Error!\r\n\r\nTest sequence terminated!\r\n");
 }
 
@@ -170,7 +170,7 @@ TEST_F(CollectionRun, ContextOfScopesIsAppendedToEveryFailureInside) {
     })});
     EXPECT_EQ(out, std::string("Running: S.Context\r\nTest: root.S.Context\r\n") + kTimed +
                        Line("row == 5 (4 != 5): row 4; info: row := 4; info: phase 2", line + 6, "Context") +
-                       Line("row < 0; info: row := 4", line + 8, "Context") + "\r\n");
+                       Line("row < 0 (4 >= 0); info: row := 4", line + 8, "Context") + "\r\n");
 }
 
 TEST(CheckOutsideARun, AFailedNonFatalCheckThrowsSinceNothingWouldCollectIt) {

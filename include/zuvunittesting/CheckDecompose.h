@@ -1,0 +1,161 @@
+// What ZUV_CHECK(a op b) expands to: the condition split at its comparison so that a failure shows both
+// values, by the rules of ZUV_CHECK_EQUAL and its kin. IWYU pragma: private, include <zuvunittesting/CheckMacros.h>
+#ifndef ZUVUNITTESTING_CHECKDECOMPOSE_H
+#define ZUVUNITTESTING_CHECKDECOMPOSE_H
+
+#include <zuvunittesting/CheckCore.h>
+
+namespace zuvunittesting {
+namespace check {
+
+// "text (value)", or the text alone when the value's text is the same (a literal: false, 0).
+ZUVUNITTESTING_API Outcome FailedValueOf(const char* conditionText, value::ObjectWriter write, const void* value);
+
+template <class>
+constexpr bool kNever = false;
+
+// A comparison already decided, its operands kept for the text of a failure. It converts to bool, so
+// that a comparison that is only part of the condition (a == b && c) takes part as C++ has it.
+class Decided {
+public:
+    Decided(bool holds, const char* negatedText, value::ObjectWriter writeLeft, const void* left,
+            value::ObjectWriter writeRight, const void* right) noexcept
+        : holds_(holds), negatedText_(negatedText), writeLeft_(writeLeft), writeRight_(writeRight), left_(left),
+          right_(right) {}
+
+    // NOLINTNEXTLINE(google-explicit-constructor): a part of a longer condition, as C++ has it.
+    operator bool() const noexcept { return holds_; }
+    // "condition (left NEGATED right)" when the comparison does not hold.
+    Outcome Evaluate(const char* conditionText) const {
+        if (holds_) {
+            return Outcome();
+        }
+        return FailedComparisonOf(conditionText, "", "", negatedText_, writeLeft_, left_, writeRight_, right_);
+    }
+
+private:
+    bool holds_;
+    const char* negatedText_;
+    value::ObjectWriter writeLeft_;
+    value::ObjectWriter writeRight_;
+    const void* left_;
+    const void* right_;
+};
+
+// The left operand of a condition: Decompose() <= a == b binds a first, as <= goes before == and
+// after every arithmetic and shift operator. Held by reference until the end of the check's statement.
+// The operators take the right operand as a forwarding reference, on an rvalue (see Decompose).
+template <class A>
+class Operand {
+public:
+    explicit Operand(const A& value) noexcept : value_(value) {}
+    Operand(const Operand&) = delete;
+    Operand& operator=(const Operand&) = delete;
+
+    template <class B>
+    Decided operator==(B&& right) && {
+        return Decide<Equal>(right);
+    }
+    template <class B>
+    Decided operator!=(B&& right) && {
+        return Decide<NotEqual>(right);
+    }
+    template <class B>
+    Decided operator<(B&& right) && {
+        return Decide<Less>(right);
+    }
+    template <class B>
+    Decided operator<=(B&& right) && {
+        return Decide<LessEqual>(right);
+    }
+    template <class B>
+    Decided operator>(B&& right) && {
+        return Decide<Greater>(right);
+    }
+    template <class B>
+    Decided operator>=(B&& right) && {
+        return Decide<GreaterEqual>(right);
+    }
+    // a & b, a | b, a ^ b bind after <=: their value, as C++ gives it.
+    template <class B>
+    auto operator&(B&& right) && {
+        return value_ & right;
+    }
+    template <class B>
+    auto operator|(B&& right) && {
+        return value_ | right;
+    }
+    template <class B>
+    auto operator^(B&& right) && {
+        return value_ ^ right;
+    }
+    template <class B>
+    void operator=(const B&) const {
+        static_assert(kNever<B>, "ZUV_CHECK(a = b) assigns: compare with ==, or write ZUV_CHECK((a = b))");
+    }
+    // a && b, a || b and a ? b : c take the operand's truth, and keep their short circuit.
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    operator bool() const { return static_cast<bool>(value_); }
+
+    Outcome Evaluate(const char* conditionText) const {
+        if (static_cast<bool>(value_)) {
+            return Outcome();
+        }
+        return FailedValueOf(conditionText, &value::AppendObject<A>, &value_);
+    }
+
+private:
+    template <class Comparison, class B>
+    Decided Decide(const B& right) const {
+        return Decided(Comparison::Holds(value_, right), Comparison::kNegated, &value::AppendObject<A>, &value_,
+                       &value::AppendObject<std::remove_cv_t<B>>, &right);
+    }
+
+    const A& value_;
+};
+
+// The operators take their operands as forwarding references, on an rvalue: so they bind better than
+// the templates that a library declares for any left operand (std::optional's operator<=(const U&,
+// const optional<T>&)), which would otherwise take the decomposition over.
+struct Decompose {
+    template <class A>
+    Operand<std::remove_cv_t<std::remove_reference_t<A>>> operator<=(A&& value) && noexcept {
+        return Operand<std::remove_cv_t<std::remove_reference_t<A>>>(value);
+    }
+};
+
+// The outcome of a whole condition: a comparison, a lone operand, or the value of a longer condition
+// (a && b) that C++ evaluated itself.
+inline Outcome Evaluate(const Decided& decided, const char* conditionText) {
+    return decided.Evaluate(conditionText);
+}
+template <class A>
+Outcome Evaluate(const Operand<A>& operand, const char* conditionText) {
+    return operand.Evaluate(conditionText);
+}
+template <class T>
+Outcome Evaluate(const T& value, const char* conditionText) {
+    if (static_cast<bool>(value)) {
+        return Outcome();
+    }
+    return FailedValueOf(conditionText, &value::AppendObject<T>, &value);
+}
+
+// ZUV_CHECKED: records a failed outcome as ZUV_CHECK does and answers whether the check held.
+ZUVUNITTESTING_API bool RecordChecked(const Outcome& outcome, const Site& site);
+inline bool Checked(const Outcome& outcome, const Site& site) {
+    return outcome ? true : RecordChecked(outcome, site);
+}
+
+}  // namespace check
+
+// Whether a check has failed so far in the running test, on any thread, fatal or not; false when no
+// test is running.
+ZUVUNITTESTING_API bool HasFailure() noexcept;
+// Whether a fatal check (ZUV_REQUIRE..., ZUV_FAIL) has failed so far in the running test: on the
+// thread that runs it (seen from a fixture's TearDown, say) or on one of its threads.
+ZUVUNITTESTING_API bool HasFatalFailure() noexcept;
+
+}  // namespace zuvunittesting
+
+#endif
