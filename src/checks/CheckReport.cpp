@@ -138,18 +138,18 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-// Tells the listeners of a failed check of the running test, as it happens.
-void NotifyCheckFailed(const Site& site, const UTF16String& line, const UTF16String& testName, bool fatal) {
+// The event that tells the listeners of a failed check of the running test; false when nobody listens.
+bool MakeCheckFailedEvent(const Site& site, const UTF16String& line, const UTF16String& testName, bool fatal,
+                          CheckFailureEvent& event) {
     if (!internal::RunEvents::Active()) {
-        return;
+        return false;
     }
-    CheckFailureEvent event;
     event.testPath = u"root." + testName;
     event.text = line;
     event.file = site.file;
     event.line = site.line;
     event.fatal = fatal;
-    internal::RunEvents::CheckFailed(event);
+    return true;
 }
 
 // Where a failed check's line goes, by whom it belongs to; true when it was taken (the caller throws
@@ -157,19 +157,33 @@ void NotifyCheckFailed(const Site& site, const UTF16String& line, const UTF16Str
 bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16String& line, bool fatal) {
     switch (attribution.charge) {
         case internal::Charge::kRunnerThread:
-        case internal::Charge::kOtherThread:
-            NotifyCheckFailed(site, line, attribution.displayName, fatal);
+        case internal::Charge::kOtherThread: {
+            CheckFailureEvent event;
+            const bool notify = MakeCheckFailedEvent(site, line, attribution.displayName, fatal, event);
             if (fatal) {
                 internal::RunningTest::MarkFatal(attribution.generation);
             }
             if (fatal && attribution.charge == internal::Charge::kRunnerThread && !internal::RunEvents::InListenerCall()) {
+                if (notify) {
+                    internal::RunEvents::CheckFailed(event);
+                }
                 return false;
+            }
+            // Another thread's is told before it lands, while its test is surely running; the runner's
+            // after, so that the failures of a listener's own checks come after it.
+            const bool onRunner = attribution.charge == internal::Charge::kRunnerThread;
+            if (notify && !onRunner) {
+                internal::RunEvents::CheckFailed(event);
             }
             if (!internal::RunningTest::Add(line, attribution.generation)) {
                 // Its test ended meanwhile.
                 internal::RunningTest::ReportStray(line);
             }
+            if (notify && onRunner) {
+                internal::RunEvents::CheckFailed(event);
+            }
             return true;
+        }
         case internal::Charge::kStray:
             internal::RunningTest::ReportStray(line);
             return true;
