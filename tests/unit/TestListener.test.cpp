@@ -253,7 +253,7 @@ TEST_F(TestListenerTest, AFailedCheckInATestsEventCountsForThatTestWithItsText) 
         // The lines of the test's failure (their place and test added), or null: it passes.
         std::vector<std::string> failures;
     };
-    // The listener's fatal check stands on kLine, its other one two lines below; Fails's on line 26.
+    // The listener's fatal check stands on kLine, its other one three lines below; Fails's on line 26.
     auto place = [](int line) { return std::string("; file: ") + __FILE__ + "; line: " + std::to_string(line); };
     // clang-format off
     const Case cases[] = {
@@ -278,7 +278,7 @@ TEST_F(TestListenerTest, AFailedCheckInATestsEventCountsForThatTestWithItsText) 
         for (const std::string& failure : c.failures) {
             const bool own = failure.compare(0, 7, "failed ") != 0;
             expectedLines +=
-                failure + place(own ? 26 : FailsInEvent::kLine + (c.fatal ? 0 : 2)) + "; function: " + c.test + "\r\n";
+                failure + place(own ? 26 : FailsInEvent::kLine + (c.fatal ? 0 : 3)) + "; function: " + c.test + "\r\n";
         }
         const std::string heading = std::string("Running tests (") + c.test + "):\r\n" +
                                     std::string(std::string(c.test).size() + 17, '-') + "\r\n";
