@@ -12,7 +12,8 @@
 // RunEndEvent::strayFailures. Nothing is thrown on such a thread, so its function never lets an
 // exception out: a fatal check there records its failure as a non-fatal one would and then ends the
 // thread, as pthread_exit does (the thread's destructors run; a catch (...) on its way must rethrow;
-// under std::async the future then holds a broken promise).
+// under std::async the future then holds a broken promise). On a TestThread (TestThreads.h), and in a
+// listener's call, it ends the function or the call by an exception that they catch instead.
 #ifndef ZUVUNITTESTING_CHECKMACROS_H
 #define ZUVUNITTESTING_CHECKMACROS_H
 
