@@ -44,7 +44,7 @@ private:
 
 // The left operand of a condition: Decompose() <= a == b binds a first, as <= goes before == and
 // after every arithmetic and shift operator. Held by reference until the end of the check's statement.
-// The operators take the right operand as a forwarding reference, on an rvalue (see Decompose).
+// Its operators are members for an rvalue, as Decompose's are.
 template <class A>
 class Operand {
 public:
@@ -53,40 +53,40 @@ public:
     Operand& operator=(const Operand&) = delete;
 
     template <class B>
-    Decided operator==(B&& right) && {
+    Decided operator==(const B& right) && {
         return Decide<Equal>(right);
     }
     template <class B>
-    Decided operator!=(B&& right) && {
+    Decided operator!=(const B& right) && {
         return Decide<NotEqual>(right);
     }
     template <class B>
-    Decided operator<(B&& right) && {
+    Decided operator<(const B& right) && {
         return Decide<Less>(right);
     }
     template <class B>
-    Decided operator<=(B&& right) && {
+    Decided operator<=(const B& right) && {
         return Decide<LessEqual>(right);
     }
     template <class B>
-    Decided operator>(B&& right) && {
+    Decided operator>(const B& right) && {
         return Decide<Greater>(right);
     }
     template <class B>
-    Decided operator>=(B&& right) && {
+    Decided operator>=(const B& right) && {
         return Decide<GreaterEqual>(right);
     }
     // a & b, a | b, a ^ b bind after <=: their value, as C++ gives it.
     template <class B>
-    auto operator&(B&& right) && {
+    auto operator&(const B& right) && {
         return value_ & right;
     }
     template <class B>
-    auto operator|(B&& right) && {
+    auto operator|(const B& right) && {
         return value_ | right;
     }
     template <class B>
-    auto operator^(B&& right) && {
+    auto operator^(const B& right) && {
         return value_ ^ right;
     }
     template <class B>
@@ -108,19 +108,19 @@ private:
     template <class Comparison, class B>
     Decided Decide(const B& right) const {
         return Decided(Comparison::Holds(value_, right), Comparison::kNegated, &value::AppendObject<A>, &value_,
-                       &value::AppendObject<std::remove_cv_t<B>>, &right);
+                       &value::AppendObject<B>, &right);
     }
 
     const A& value_;
 };
 
-// The operators take their operands as forwarding references, on an rvalue: so they bind better than
-// the templates that a library declares for any left operand (std::optional's operator<=(const U&,
-// const optional<T>&)), which would otherwise take the decomposition over.
+// The operators are members for an rvalue: so they bind better than the templates that a library
+// declares for any left operand (std::optional's operator<=(const U&, const optional<T>&)), which
+// would otherwise take the decomposition over. The operands bind as const references, bit-fields too.
 struct Decompose {
     template <class A>
-    Operand<std::remove_cv_t<std::remove_reference_t<A>>> operator<=(A&& value) && noexcept {
-        return Operand<std::remove_cv_t<std::remove_reference_t<A>>>(value);
+    Operand<A> operator<=(const A& value) && noexcept {
+        return Operand<A>(value);
     }
 };
 

@@ -200,6 +200,11 @@ TEST(CheckMacros, ConditionsAreSplitAtTheirComparison) {
     const std::string copy = "same";
     const std::string name = "zuv";
     const std::optional<int> none;
+    struct Packed {
+        unsigned bits : 3;
+        bool flag : 1;
+    };
+    const Packed packed{2, false};
     std::vector<int> many(20, 1);
     std::vector<int> other = many;
     other[10] = 2;
@@ -233,6 +238,9 @@ TEST(CheckMacros, ConditionsAreSplitAtTheirComparison) {
         {DescriptionOf([&] { ZUV_CHECK(std::optional<int>() == none); }), "no failure"},
         {DescriptionOf([&] { ZUV_CHECK(none == std::optional<int>()); }), "no failure"},
         {DescriptionOf([&] { ZUV_CHECK(3 != none); }), "no failure"},
+        // Bit-fields, as copies.
+        {DescriptionOf([&] { ZUV_CHECK(packed.bits == 3u); }), "packed.bits == 3u (2 != 3)"},
+        {DescriptionOf([&] { ZUV_CHECK(packed.flag); }), "packed.flag (false)"},
         // A lone value, and conditions that C++ evaluates itself: their value, short circuits kept.
         {DescriptionOf([&] { ZUV_CHECK(ready); }), "ready (false)"},
         {DescriptionOf([&] { ZUV_REQUIRE(nothing); }), "nothing (nullptr)"},
