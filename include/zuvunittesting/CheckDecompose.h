@@ -20,20 +20,22 @@ class Decided {
 public:
     Decided(bool holds, const char* negatedText, value::ObjectWriter writeLeft, const void* left,
             value::ObjectWriter writeRight, const void* right) noexcept
-        : holds_(holds), negatedText_(negatedText), writeLeft_(writeLeft), writeRight_(writeRight), left_(left),
+        : holds_(holds),
+          negatedText_(negatedText),
+          writeLeft_(writeLeft),
+          writeRight_(writeRight),
+          left_(left),
           right_(right) {}
 
     // NOLINTNEXTLINE(google-explicit-constructor): a part of a longer condition, as C++ has it.
     operator bool() const noexcept { return holds_; }
     // "condition (left NEGATED right)" when the comparison does not hold.
-    Outcome Evaluate(const char* conditionText) const {
-        if (holds_) {
-            return Outcome();
-        }
-        return FailedComparisonOf(conditionText, "", "", negatedText_, writeLeft_, left_, writeRight_, right_);
-    }
+    Outcome Evaluate(const char* conditionText) const { return holds_ ? Outcome() : Failed(conditionText); }
 
 private:
+    // Out of line, so that a check's own code is the comparison and one call.
+    ZUVUNITTESTING_API Outcome Failed(const char* conditionText) const;
+
     bool holds_;
     const char* negatedText_;
     value::ObjectWriter writeLeft_;
@@ -98,10 +100,7 @@ public:
     operator bool() const { return static_cast<bool>(value_); }
 
     Outcome Evaluate(const char* conditionText) const {
-        if (static_cast<bool>(value_)) {
-            return Outcome();
-        }
-        return FailedValueOf(conditionText, &value::AppendObject<A>, &value_);
+        return static_cast<bool>(value_) ? Outcome() : FailedValueOf(conditionText, &value::AppendObject<A>, &value_);
     }
 
 private:
