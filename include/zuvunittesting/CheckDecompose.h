@@ -14,34 +14,32 @@ ZUVUNITTESTING_API Outcome FailedValueOf(const char* conditionText, value::Objec
 template <class>
 constexpr bool kNever = false;
 
+// The failure of a decomposed comparison: "condition (left NEGATED right)". Out of the test body, one
+// instance per combination of types.
+template <class Comparison, class A, class B>
+ZUVUNITTESTING_COLD_ Outcome DecidedFailed(const A& left, const B& right, const char* conditionText) {
+    return FailedComparisonOf(conditionText, "", "", Comparison::kNegated, &value::AppendObject<A>, &left,
+                              &value::AppendObject<B>, &right);
+}
+
 // A comparison already decided, its operands kept for the text of a failure. It converts to bool, so
 // that a comparison that is only part of the condition (a == b && c) takes part as C++ has it.
+template <class Comparison, class A, class B>
 class Decided {
 public:
-    Decided(bool holds, const char* negatedText, value::ObjectWriter writeLeft, const void* left,
-            value::ObjectWriter writeRight, const void* right) noexcept
-        : holds_(holds),
-          negatedText_(negatedText),
-          writeLeft_(writeLeft),
-          writeRight_(writeRight),
-          left_(left),
-          right_(right) {}
+    Decided(const A& left, const B& right) noexcept
+        : left_(left), right_(right), holds_(Comparison::Holds(left, right)) {}
 
     // NOLINTNEXTLINE(google-explicit-constructor): a part of a longer condition, as C++ has it.
     operator bool() const noexcept { return holds_; }
-    // "condition (left NEGATED right)" when the comparison does not hold.
-    Outcome Evaluate(const char* conditionText) const { return holds_ ? Outcome() : Failed(conditionText); }
+    Outcome Evaluate(const char* conditionText) const {
+        return holds_ ? Outcome() : DecidedFailed<Comparison>(left_, right_, conditionText);
+    }
 
 private:
-    // Out of line, so that a check's own code is the comparison and one call.
-    ZUVUNITTESTING_API Outcome Failed(const char* conditionText) const;
-
+    const A& left_;
+    const B& right_;
     bool holds_;
-    const char* negatedText_;
-    value::ObjectWriter writeLeft_;
-    value::ObjectWriter writeRight_;
-    const void* left_;
-    const void* right_;
 };
 
 // The left operand of a condition: Decompose() <= a == b binds a first, as <= goes before == and
@@ -55,28 +53,28 @@ public:
     Operand& operator=(const Operand&) = delete;
 
     template <class B>
-    Decided operator==(const B& right) && {
-        return Decide<Equal>(right);
+    Decided<Equal, A, B> operator==(const B& right) && {
+        return Decided<Equal, A, B>(value_, right);
     }
     template <class B>
-    Decided operator!=(const B& right) && {
-        return Decide<NotEqual>(right);
+    Decided<NotEqual, A, B> operator!=(const B& right) && {
+        return Decided<NotEqual, A, B>(value_, right);
     }
     template <class B>
-    Decided operator<(const B& right) && {
-        return Decide<Less>(right);
+    Decided<Less, A, B> operator<(const B& right) && {
+        return Decided<Less, A, B>(value_, right);
     }
     template <class B>
-    Decided operator<=(const B& right) && {
-        return Decide<LessEqual>(right);
+    Decided<LessEqual, A, B> operator<=(const B& right) && {
+        return Decided<LessEqual, A, B>(value_, right);
     }
     template <class B>
-    Decided operator>(const B& right) && {
-        return Decide<Greater>(right);
+    Decided<Greater, A, B> operator>(const B& right) && {
+        return Decided<Greater, A, B>(value_, right);
     }
     template <class B>
-    Decided operator>=(const B& right) && {
-        return Decide<GreaterEqual>(right);
+    Decided<GreaterEqual, A, B> operator>=(const B& right) && {
+        return Decided<GreaterEqual, A, B>(value_, right);
     }
     // a & b, a | b, a ^ b bind after <=: their value, as C++ gives it.
     template <class B>
@@ -104,12 +102,6 @@ public:
     }
 
 private:
-    template <class Comparison, class B>
-    Decided Decide(const B& right) const {
-        return Decided(Comparison::Holds(value_, right), Comparison::kNegated, &value::AppendObject<A>, &value_,
-                       &value::AppendObject<B>, &right);
-    }
-
     const A& value_;
 };
 
@@ -125,7 +117,8 @@ struct Decompose {
 
 // The outcome of a whole condition: a comparison, a lone operand, or the value of a longer condition
 // (a && b) that C++ evaluated itself.
-inline Outcome Evaluate(const Decided& decided, const char* conditionText) {
+template <class Comparison, class A, class B>
+Outcome Evaluate(const Decided<Comparison, A, B>& decided, const char* conditionText) {
     return decided.Evaluate(conditionText);
 }
 template <class A>

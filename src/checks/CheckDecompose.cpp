@@ -23,10 +23,6 @@ Outcome FailedValueOf(const char* conditionText, value::ObjectWriter write, cons
     return Outcome(std::move(text));
 }
 
-Outcome Decided::Failed(const char* conditionText) const {
-    return FailedComparisonOf(conditionText, "", "", negatedText_, writeLeft_, left_, writeRight_, right_);
-}
-
 bool RecordChecked(const Outcome& outcome, const Site& site) {
     const Message noMessage;
     RecordFailure(outcome, site, noMessage);

@@ -62,16 +62,18 @@ void ReportListenerError(const char* event, const char* text) noexcept {
     }
 }
 
-// How deep this thread is in listeners' calls, and whether it is in one of OnCheckFailed.
-thread_local int listenerCalls = 0;
-thread_local bool inCheckFailed = false;
+// How deep a thread is in listeners' calls. Initial-exec: a thread-local of a shared library in the
+// default model costs a call to find, which every event would pay (bench/run.sh: instructions per
+// test); two ints fit the static TLS space that the loader keeps for libraries opened later.
+__attribute__((tls_model("initial-exec"))) thread_local int listenerCalls = 0;
+__attribute__((tls_model("initial-exec"))) thread_local bool inCheckFailed = false;
 
-class InListenerCall {
+class ListenerCallScope {
 public:
-    InListenerCall() noexcept { ++listenerCalls; }
-    InListenerCall(const InListenerCall&) = delete;
-    InListenerCall& operator=(const InListenerCall&) = delete;
-    ~InListenerCall() { --listenerCalls; }
+    ListenerCallScope() noexcept { ++listenerCalls; }
+    ListenerCallScope(const ListenerCallScope&) = delete;
+    ListenerCallScope& operator=(const ListenerCallScope&) = delete;
+    ~ListenerCallScope() { --listenerCalls; }
 };
 
 // A listener's failed checks are the running test's (a fatal one has been recorded and ends the call
@@ -79,7 +81,6 @@ public:
 template <class Call>
 void CallProtected(const char* event, TestListener* listener, Call&& call) noexcept {
     try {
-        const InListenerCall inCall;
         call(*listener);
     } catch (const CheckEndSignal&) {  // NOLINT(bugprone-empty-catch): recorded by its check.
     } catch (const TestFailure& failure) {
@@ -108,6 +109,7 @@ void Dispatch(const char* event, Call&& call) {
         return;
     }
     ++listeners.dispatching;
+    const ListenerCallScope inCall;
     const std::size_t count = listeners.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         TestListener* listener = listeners.entries[i];
@@ -191,6 +193,7 @@ void RunEvents::CheckFailed(const CheckFailureEvent& event) {
     struct Leaves {
         ~Leaves() { inCheckFailed = false; }
     } leaves;
+    const ListenerCallScope inCall;
     if (listeners.driverListener != nullptr) {
         listeners.driverListener->OnCheckFailed(event);
     }

@@ -260,14 +260,20 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
         // Lent to the listeners rather than copied: the results keep the record itself at the end of
         // the run (bench/run.sh: an allocation per test).
         result.path = record.TakeTestPath();
-        // The listeners' checks in these events count for the test, as in its body.
-        internal::RunningTest::Begin(result.path, *context);
+        // The listeners' checks in these events count for the test, as in its body; without listeners
+        // of the process (the driver's own fails none) a plain run pays nothing for it.
+        const bool listened = internal::RunEvents::HasListeners();
+        if (listened) {
+            internal::RunningTest::Begin(result.path, *context);
+        }
         if (outcome == TestOutcome::kSkipped) {
             internal::RunEvents::TestSkipped(result.path, skipReason);
         }
         internal::RunEvents::TestEnd(result);
-        internal::RunningTest::Close();
-        if (internal::RunningTest::HasFailures()) {
+        if (listened) {
+            internal::RunningTest::Close();
+        }
+        if (listened && internal::RunningTest::HasFailures()) {
             LogCollectedFailures(record);
             if (passRecorded) {
                 context->passedTests_.pop_back();
