@@ -238,6 +238,9 @@ public:
     void OnTestStart(const UTF16String& /*testPath*/) override { Fail("OnTestStart"); }
     void OnCheckFailed(const CheckFailureEvent& /*event*/) override { Fail("OnCheckFailed"); }
     void OnTestBodyEnd(const UTF16String& /*testPath*/) override { Fail("OnTestBodyEnd"); }
+    void OnTestSkipped(const UTF16String& /*testPath*/, const UTF16String& /*reason*/) override {
+        Fail("OnTestSkipped");
+    }
     void OnTestEnd(const TestResult& /*result*/) override { Fail("OnTestEnd"); }
 
 private:
@@ -266,10 +269,17 @@ TEST_F(TestListenerTest, AFailedCheckInATestsEventCountsForThatTestWithItsText) 
         {"OnCheckFailed", false, "Outer.Inner.Fail", {"1 == 2 (1 != 2)", "failed in OnCheckFailed"}},
         {"OnCheckFailed", true, "Outer.Inner.Fail", {"1 == 2 (1 != 2)", "failed in OnCheckFailed"}},
         {"OnTestEnd", true, "Outer.Inner.Fail", {"1 == 2 (1 != 2)", "failed in OnTestEnd"}},
+        // A skipped test fails too.
+        {"OnTestSkipped", true, "Skips.Offline", {"failed in OnTestSkipped"}},
+        {"OnTestEnd", false, "Skips.Offline", {"failed in OnTestEnd"}},
     };
     // clang-format on
+    auto* skips = new TestSuite("Skips");
+    Root().AddTest(skips);
+    skips->AddTest(new TestFunction(U("Offline"), &SkipsOffline));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.event) + (c.fatal ? " fatal " : " ") + c.test);
+        const bool skipped = std::string(c.test) == "Skips.Offline";
         FailsInEvent failing(c.event, c.fatal);
         TestDriver::AddListener(&failing);
         const std::string output = zuvtest::MaskTimings(Execute(std::string("test.run ") + c.test));
@@ -282,7 +292,8 @@ TEST_F(TestListenerTest, AFailedCheckInATestsEventCountsForThatTestWithItsText) 
         }
         const std::string heading = std::string("Running tests (") + c.test + "):\r\n" +
                                     std::string(std::string(c.test).size() + 17, '-') + "\r\n";
-        EXPECT_EQ(output, heading + "Running: " + c.test + "\r\nTest: root." + c.test +
+        EXPECT_EQ(output, heading + "Running: " + c.test + "\r\n" +
+                              (skipped ? "Skipped: offline: 3 hosts unreachable\r\n" : "") + "Test: root." + c.test +
                               "\r\nElapsed Time: <duration> clock ticks.   (<ms> ms)\r\n" + expectedLines +
                               "\r\n\r\nTotal Test Time: <duration> clock ticks.   (<ms> ms)\r\n\r\nTest Summary:\r\n"
                               "    1 test(s) were run.\r\n    1 test(s) failed.\r\n    Failed tests:\r\n        root." +
