@@ -126,13 +126,13 @@
 // A check that is an expression: records a failure as ZUV_CHECK does and gives false, else true, so
 // that a helper can end only itself: if (!ZUV_CHECKED(x == 3)) return; It takes no streamed message.
 // A GNU statement expression (g++ and clang++), so only inside a function.
-#define ZUV_CHECKED(condition)                                                                         \
-    __extension__({                                                                                    \
-        ZUVUNITTESTING_QUIET_PARENTHESES_                                                              \
-        const bool zuvChecked_ =                                                                       \
+#define ZUV_CHECKED(condition)                                                                        \
+    __extension__({                                                                                   \
+        ZUVUNITTESTING_QUIET_PARENTHESES_                                                             \
+        const bool zuvChecked_ =                                                                      \
             ::zuvunittesting::check::Checked(ZUVUNITTESTING_TRUTH_(condition), ZUVUNITTESTING_SITE_); \
-        ZUVUNITTESTING_LOUD_PARENTHESES_                                                               \
-        zuvChecked_;                                                                                   \
+        ZUVUNITTESTING_LOUD_PARENTHESES_                                                              \
+        zuvChecked_;                                                                                  \
     })
 
 // Context for every failure until the end of the enclosing scope: ZUV_INFO("row " << i) adds that

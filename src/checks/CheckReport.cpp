@@ -163,7 +163,8 @@ bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16St
             if (fatal) {
                 internal::RunningTest::MarkFatal(attribution.generation);
             }
-            if (fatal && attribution.charge == internal::Charge::kRunnerThread && !internal::RunEvents::InListenerCall()) {
+            if (fatal && attribution.charge == internal::Charge::kRunnerThread &&
+                !internal::RunEvents::InListenerCall()) {
                 if (notify) {
                     internal::RunEvents::CheckFailed(event);
                 }
