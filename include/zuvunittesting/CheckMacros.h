@@ -12,12 +12,14 @@
 // RunEndEvent::strayFailures. Nothing is thrown on such a thread, so its function never lets an
 // exception out: a fatal check there records its failure as a non-fatal one would and then ends the
 // thread, as pthread_exit does (the thread's destructors run; a catch (...) on its way must rethrow;
-// under std::async the future then holds a broken promise).
+// under std::async the future then holds a broken promise). On a TestThread (TestThreads.h), and in a
+// listener's call, it ends the function or the call by an exception that they catch instead.
 // IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_CHECKMACROS_H
 #define ZUVUNITTESTING_CHECKMACROS_H
 
 #include <zuvunittesting/CheckCore.h>
+#include <zuvunittesting/CheckDecompose.h>
 
 #define ZUVUNITTESTING_CONCAT_(a, b) a##b
 #define ZUVUNITTESTING_CONCAT(a, b) ZUVUNITTESTING_CONCAT_(a, b)
@@ -33,15 +35,29 @@
         __FILE__, __LINE__, __func__ \
     }
 
+// g++ takes the decomposed ZUV_CHECK(a == b), Decompose() <= a == b, for a comparison of a comparison;
+// the pragmas stand where statements may, around the condition alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZUVUNITTESTING_QUIET_PARENTHESES_ \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wparentheses\"")
+#define ZUVUNITTESTING_LOUD_PARENTHESES_ _Pragma("GCC diagnostic pop")
+#else
+#define ZUVUNITTESTING_QUIET_PARENTHESES_
+#define ZUVUNITTESTING_LOUD_PARENTHESES_
+#endif
+
 // One check: evaluates outcome once; only when it failed, the streamed message and the report.
 #define ZUVUNITTESTING_CHECK_(outcome, Reporter)                           \
     ZUVUNITTESTING_ELSE_BLOCKER_                                           \
+    ZUVUNITTESTING_QUIET_PARENTHESES_                                      \
     if (const ::zuvunittesting::check::Outcome& zuvOutcome_ = (outcome)) { \
+        ZUVUNITTESTING_LOUD_PARENTHESES_                                   \
     } else                                                                 \
         ::zuvunittesting::check::Reporter(zuvOutcome_, ZUVUNITTESTING_SITE_) = ::zuvunittesting::check::Message()
 
+// The condition split at its comparison (CheckDecompose.h): a failure shows both values.
 #define ZUVUNITTESTING_TRUTH_(condition) \
-    (static_cast<bool>(condition) ? ::zuvunittesting::check::Outcome() : ::zuvunittesting::check::Failed(#condition))
+    ::zuvunittesting::check::Evaluate(::zuvunittesting::check::Decompose() <= condition, #condition)
 #define ZUVUNITTESTING_COMPARE_(Comparison, left, right) \
     ::zuvunittesting::check::Compare<::zuvunittesting::check::Comparison>((left), (right), #left, #right)
 #define ZUVUNITTESTING_NEAR_(left, right, tolerance) \
@@ -58,6 +74,10 @@
 // Non-fatal checks: a failure is recorded with its description, file, line and test, and the test
 // goes on; the test fails when its body ends, with every failed check in order, one per line.
 // The operands are evaluated exactly once; the message only when the check failed.
+// ZUV_CHECK(a op b) for ==, !=, <, <=, >, >= compares as ZUV_CHECK_EQUAL and its kin do and shows both
+// values: "x == 3 (4 != 3)"; any other condition shows its value unless that reads as the condition
+// itself: "ready (false)", but "false". A longer condition (a == b && c) is evaluated as C++ has it and
+// shows the value of the whole; an assignment (a = b) does not compile.
 #define ZUV_CHECK(condition) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_TRUTH_(condition), Recorder)
 #define ZUV_CHECK_EQUAL(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(Equal, left, right), Recorder)
 #define ZUV_CHECK_NE(left, right) ZUVUNITTESTING_CHECK_(ZUVUNITTESTING_COMPARE_(NotEqual, left, right), Recorder)
@@ -103,6 +123,18 @@
 #define ZUV_SKIP(reason)         \
     ZUVUNITTESTING_ELSE_BLOCKER_ \
     ::zuvunittesting::check::Skipper(ZUVUNITTESTING_SITE_) = ::zuvunittesting::check::Message() << reason
+
+// A check that is an expression: records a failure as ZUV_CHECK does and gives false, else true, so
+// that a helper can end only itself: if (!ZUV_CHECKED(x == 3)) return; It takes no streamed message.
+// A GNU statement expression (g++ and clang++), so only inside a function.
+#define ZUV_CHECKED(condition)                                                                        \
+    __extension__({                                                                                   \
+        ZUVUNITTESTING_QUIET_PARENTHESES_                                                             \
+        const bool zuvChecked_ =                                                                      \
+            ::zuvunittesting::check::Checked(ZUVUNITTESTING_TRUTH_(condition), ZUVUNITTESTING_SITE_); \
+        ZUVUNITTESTING_LOUD_PARENTHESES_                                                              \
+        zuvChecked_;                                                                                  \
+    })
 
 // Context for every failure until the end of the enclosing scope: ZUV_INFO("row " << i) adds that
 // text; ZUV_CAPTURE(i) adds "i := 3". Each failure's line shows it as "; info: <text>".

@@ -3,6 +3,9 @@
 #define ZUVUNITTESTING_TESTTHREADS_H
 
 #include <cstdint>
+#include <functional>
+#include <thread>
+#include <type_traits>
 #include <utility>
 
 #include <zuvcore/UTF16String.h>
@@ -56,6 +59,60 @@ auto ForThisTest(Function function) {
         return function(std::forward<decltype(arguments)>(arguments)...);
     };
 }
+
+namespace check {
+// Runs body(state) as a TestThread's function: a fatal check ends it after recording its failure, and
+// an exception that escapes it is recorded as a failure ("exception escaped a TestThread: ...").
+ZUVUNITTESTING_API void RunThreadBody(void (*body)(void*), void* state);
+}  // namespace check
+
+// A std::thread for a test body's work: its checks belong to the test running where it was made (as
+// with ForThisTest); a fatal check on it (ZUV_REQUIRE...) records its failure and ends only its
+// function, by an exception that the thread catches (a catch (...) on the way that does not rethrow
+// lets the function go on); any other exception that escapes the function is recorded as a failure of
+// that test instead of ending the process. Unlike std::thread, destroying or assigning to a joinable
+// TestThread joins it first.
+class TestThread {
+public:
+    TestThread() noexcept = default;
+    // Starts function(arguments...) on a new thread; function and arguments are copied or moved there.
+    template <class Function, class... Arguments,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<Function>, TestThread>>>
+    explicit TestThread(Function&& function, Arguments&&... arguments)
+        : thread_(&TestThread::Run<std::decay_t<Function>, std::decay_t<Arguments>...>, TestOwner::OfThisThread(),
+                  std::forward<Function>(function), std::forward<Arguments>(arguments)...) {}
+    TestThread(TestThread&&) noexcept = default;
+    TestThread& operator=(TestThread&& other) noexcept {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        thread_ = std::move(other.thread_);
+        return *this;
+    }
+    ~TestThread() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    bool joinable() const noexcept { return thread_.joinable(); }
+    std::thread::id get_id() const noexcept { return thread_.get_id(); }
+    std::thread::native_handle_type native_handle() { return thread_.native_handle(); }
+    // As std::thread's: throws std::system_error when the thread is not joinable.
+    void join() { thread_.join(); }
+    void detach() { thread_.detach(); }
+    void swap(TestThread& other) noexcept { thread_.swap(other.thread_); }
+
+private:
+    template <class Function, class... Arguments>
+    static void Run(TestOwner owner, Function function, Arguments... arguments) {
+        const OwnedBy ownedBy(owner);
+        auto body = [&function, &arguments...] { std::invoke(std::move(function), std::move(arguments)...); };
+        check::RunThreadBody([](void* state) { (*static_cast<decltype(body)*>(state))(); }, &body);
+    }
+
+    std::thread thread_;
+};
 
 }  // namespace zuvunittesting
 

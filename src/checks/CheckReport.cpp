@@ -16,6 +16,7 @@
 #include <zuvunittesting/ValueText.h>
 
 #include "checks/CheckReport.h"
+#include "checks/TestThreadBody.h"
 #include "run/RunEvents.h"
 #include "run/RunningTest.h"
 #include "run/SectionRuns.h"
@@ -101,10 +102,13 @@ UTF16String ComposeLine(const std::string& description, const Site& site, const 
         text += "; info: ";
         text += (*scope)->Text();
     }
-    text += "; file: ";
-    text += site.file;
-    text += "; line: ";
-    value::AppendSigned(text, site.line);
+    // A failure that has no place in the source (an exception that ended a TestThread) names none.
+    if (*site.file != '\0') {
+        text += "; file: ";
+        text += site.file;
+        text += "; line: ";
+        value::AppendSigned(text, site.line);
+    }
     text += "; function: ";
     UTF16String line;
     if (!testName.empty()) {
@@ -121,7 +125,8 @@ UTF16String ComposeLine(const std::string& description, const Site& site, const 
     return line;
 }
 
-// What the exception in flight is: its type and what() for a standard exception.
+}  // namespace
+
 std::string DescribeCurrentException() {
     try {
         throw;
@@ -139,24 +144,26 @@ std::string DescribeCurrentException() {
     }
 }
 
+namespace {
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
 }
 
-// Tells the listeners of a failed check of the running test, as it happens.
-void NotifyCheckFailed(const Site& site, const UTF16String& line, const UTF16String& testName, bool fatal) {
+// The event that tells the listeners of a failed check of the running test; false when nobody listens.
+bool MakeCheckFailedEvent(const Site& site, const UTF16String& line, const UTF16String& testName, bool fatal,
+                          CheckFailureEvent& event) {
     if (!internal::RunEvents::Active()) {
-        return;
+        return false;
     }
-    CheckFailureEvent event;
     event.testPath = u"root." + testName;
     event.text = line;
     event.file = site.file;
     event.line = site.line;
     event.fatal = fatal;
-    internal::RunEvents::CheckFailed(event);
+    return true;
 }
 
 // Where a failed check's line goes, by whom it belongs to; true when it was taken (the caller throws
@@ -164,16 +171,34 @@ void NotifyCheckFailed(const Site& site, const UTF16String& line, const UTF16Str
 bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16String& line, bool fatal) {
     switch (attribution.charge) {
         case internal::Charge::kRunnerThread:
-        case internal::Charge::kOtherThread:
-            NotifyCheckFailed(site, line, attribution.displayName, fatal);
-            if (fatal && attribution.charge == internal::Charge::kRunnerThread) {
+        case internal::Charge::kOtherThread: {
+            CheckFailureEvent event;
+            const bool notify = MakeCheckFailedEvent(site, line, attribution.displayName, fatal, event);
+            if (fatal) {
+                internal::RunningTest::MarkFatal(attribution.generation);
+            }
+            if (fatal && attribution.charge == internal::Charge::kRunnerThread &&
+                !internal::RunEvents::InListenerCall()) {
+                if (notify) {
+                    internal::RunEvents::CheckFailed(event);
+                }
                 return false;
+            }
+            // Another thread's is told before it lands, while its test is surely running; the runner's
+            // after, so that the failures of a listener's own checks come after it.
+            const bool onRunner = attribution.charge == internal::Charge::kRunnerThread;
+            if (notify && !onRunner) {
+                internal::RunEvents::CheckFailed(event);
             }
             if (!internal::RunningTest::Add(line, attribution.generation)) {
                 // Its test ended meanwhile.
                 internal::RunningTest::ReportStray(line);
             }
+            if (notify && onRunner) {
+                internal::RunEvents::CheckFailed(event);
+            }
             return true;
+        }
         case internal::Charge::kStray:
             internal::RunningTest::ReportStray(line);
             return true;
@@ -204,10 +229,6 @@ void DropDefaultAllocators(std::string& name) {
 }
 
 }  // namespace
-
-std::string CurrentExceptionText() {
-    return DescribeCurrentException();
-}
 
 UTF16String EscapedExceptionLine(const char* file, long line) {
     UTF16String testName;
@@ -264,6 +285,10 @@ void EndWithFailure(const Outcome& outcome, const Site& site, const Message& mes
     UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
     if (!Deliver(attribution, site, line, true)) {
         throw TestFailure(std::move(line));
+    }
+    // Recorded already: a listener's call or a TestThread's function ends by a signal that they catch.
+    if (internal::RunEvents::InListenerCall() || InTestThread()) {
+        throw internal::CheckEndSignal();
     }
     // A thread other than the test's: its failure is recorded, and an exception escaping its
     // function would end the process. The thread ends here instead, its destructors run.
@@ -369,22 +394,6 @@ Outcome ThrownWith(const char* expressionText, const char* text, std::size_t siz
     } catch (...) {
         return FailedThrowCheck(expressionText, expectation.c_str(), false);
     }
-}
-
-int CompareTexts(const char* left, const char* right) noexcept {
-    if (left == nullptr || right == nullptr) {
-        return left == right ? 0 : (left == nullptr ? -1 : 1);
-    }
-    const int order = std::string_view(left).compare(std::string_view(right));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-int CompareTexts(const char16_t* left, const char16_t* right) noexcept {
-    if (left == nullptr || right == nullptr) {
-        return left == right ? 0 : (left == nullptr ? -1 : 1);
-    }
-    const int order = std::u16string_view(left).compare(std::u16string_view(right));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 Outcome Failed(const char* description) {

@@ -16,10 +16,6 @@ namespace check {
 // inside a handler.
 zuvcore::UTF16String EscapedExceptionLine(const char* file, long line);
 
-// The exception being handled as failure texts name it: its type and what() for a standard exception
-// (std::runtime_error "no file"), "a TestFailure", "an exception of an unknown type". Only in a handler.
-std::string CurrentExceptionText();
-
 // The row of the row case that runs on this thread, for the length of this object: every failure
 // line composed on the thread meanwhile shows it as "; row: <text>", its text written by write only
 // when a line is composed. The row must outlive this object.
@@ -36,6 +32,10 @@ public:
 private:
     const RowScope* outer_;
 };
+
+// What the exception in flight is: its type and what() for a standard exception ("a TestFailure",
+// "an exception of an unknown type"). Call it only from inside a handler.
+std::string DescribeCurrentException();
 
 }  // namespace check
 }  // namespace zuvunittesting

@@ -106,7 +106,7 @@ std::string ShownError(const std::string& captured, const char* lead) {
         run(statement);
         report->ending = 'R';
     } catch (...) {
-        const std::string thrown = CurrentExceptionText();
+        const std::string thrown = DescribeCurrentException();
         const std::size_t size = thrown.size() < sizeof report->thrown ? thrown.size() : sizeof report->thrown - 1;
         std::memcpy(report->thrown, thrown.data(), size);
         report->thrown[size] = '\0';

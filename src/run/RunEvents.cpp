@@ -12,6 +12,9 @@
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/LineEnd.h>
+#include <zuvunittesting/TestFailure.h>
+
+#include "run/RunningTest.h"
 
 namespace zuvunittesting {
 namespace internal {
@@ -59,10 +62,34 @@ void ReportListenerError(const char* event, const char* text) noexcept {
     }
 }
 
+// How deep a thread is in listeners' calls. Initial-exec: a thread-local of a shared library in the
+// default model costs a call to find, which every event would pay (bench/run.sh: instructions per
+// test); two ints fit the static TLS space that the loader keeps for libraries opened later.
+__attribute__((tls_model("initial-exec"))) thread_local int listenerCalls = 0;
+__attribute__((tls_model("initial-exec"))) thread_local bool inCheckFailed = false;
+
+class ListenerCallScope {
+public:
+    ListenerCallScope() noexcept { ++listenerCalls; }
+    ListenerCallScope(const ListenerCallScope&) = delete;
+    ListenerCallScope& operator=(const ListenerCallScope&) = delete;
+    ~ListenerCallScope() { --listenerCalls; }
+};
+
+// A listener's failed checks are the running test's (a fatal one has been recorded and ends the call
+// by CheckEndSignal); outside a test, a failed check is reported by its text, as a listener error.
 template <class Call>
 void CallProtected(const char* event, TestListener* listener, Call&& call) noexcept {
     try {
         call(*listener);
+    } catch (const CheckEndSignal&) {  // NOLINT(bugprone-empty-catch): recorded by its check.
+    } catch (const TestFailure& failure) {
+        try {
+            const UTF16String text(failure.GetMessage());
+            const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(text, nullptr);
+            ReportListenerError(event, std::string(bytes.data(), bytes.size()).c_str());
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a report that does not fit in memory is dropped.
+        }
     } catch (const std::exception& error) {
         ReportListenerError(event, error.what());
     } catch (...) {
@@ -82,6 +109,7 @@ void Dispatch(const char* event, Call&& call) {
         return;
     }
     ++listeners.dispatching;
+    const ListenerCallScope inCall;
     const std::size_t count = listeners.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         TestListener* listener = listeners.entries[i];
@@ -156,7 +184,16 @@ void RunEvents::CheckFailed(const CheckFailureEvent& event) {
     Listeners& listeners = TheListeners();
     // From any thread: one event at a time, against a list that the run's thread cannot change
     // meanwhile.
+    if (inCheckFailed) {
+        // A check that failed in a listener's OnCheckFailed: recorded, not told again.
+        return;
+    }
     const std::lock_guard<std::mutex> lock(listeners.mutex);
+    inCheckFailed = true;
+    struct Leaves {
+        ~Leaves() { inCheckFailed = false; }
+    } leaves;
+    const ListenerCallScope inCall;
     if (listeners.driverListener != nullptr) {
         listeners.driverListener->OnCheckFailed(event);
     }
@@ -176,8 +213,15 @@ void RunEvents::TestSkipped(const UTF16String& testPath, const UTF16String& reas
              [&testPath, &reason](TestListener& listener) { listener.OnTestSkipped(testPath, reason); });
 }
 
+bool RunEvents::InListenerCall() noexcept {
+    return listenerCalls != 0;
+}
+
 void RunEvents::TestEnd(TestResult& result) {
     Dispatch("OnTestEnd", [&result](TestListener& listener) { listener.OnTestEnd(result); });
+}
+
+void RunEvents::KeepResult(TestResult& result) {
     LastRunKeeper* keeper = TheListeners().driverListener;
     if (keeper != nullptr) {
         keeper->Keep(result);

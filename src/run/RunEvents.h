@@ -41,8 +41,12 @@ public:
     static void CheckFailed(const CheckFailureEvent& event);
     static void TestBodyEnd(const UTF16String& testPath);
     static void TestSkipped(const UTF16String& testPath, const UTF16String& reason);
-    // The listeners hear the result; then the driver's keeper takes it over.
+    // The listeners hear the result.
     static void TestEnd(TestResult& result);
+    // Then the driver's keeper takes it over.
+    static void KeepResult(TestResult& result);
+    // True on a thread that is in a listener's call: a fatal check there ends only that call.
+    static bool InListenerCall() noexcept;
     // Hands the run's records, in the order its tests ran, to the results of the run, which keep
     // their paths and times.
     static void KeepRecords(std::vector<TestRecord>&& records) noexcept;

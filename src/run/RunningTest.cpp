@@ -31,6 +31,8 @@ struct State {
     std::atomic<std::thread::id> runner{};
     std::atomic<int> adders{0};
     std::atomic<bool> hasFailures{false};
+    // The generation of the latest test that a fatal check failed.
+    std::atomic<std::uint64_t> fatalGeneration{0};
     std::atomic<std::size_t> strays{0};
     std::mutex lock;
     std::vector<UTF16String> failures;
@@ -102,6 +104,24 @@ std::vector<UTF16String> RunningTest::TakeFailures() {
     taken.swap(state.failures);
     state.hasFailures.store(false, std::memory_order_release);
     return taken;
+}
+
+void RunningTest::MarkFatal(std::uint64_t generation) noexcept {
+    const Announced announced;
+    if (state.testPath.load() != nullptr && state.generation.load(std::memory_order_relaxed) == generation) {
+        state.fatalGeneration.store(generation);
+    }
+}
+
+bool RunningTest::HasFatalFailure() noexcept {
+    const Announced announced;
+    const std::uint64_t generation = state.generation.load(std::memory_order_relaxed);
+    return state.testPath.load() != nullptr && state.fatalGeneration.load() == generation;
+}
+
+bool RunningTest::HasAnyFailure() noexcept {
+    const Announced announced;
+    return state.testPath.load() != nullptr && (state.hasFailures.load(std::memory_order_acquire) || HasFatalFailure());
 }
 
 bool RunningTest::DisplayName(UTF16String& name) {

@@ -18,6 +18,10 @@ struct SkipSignal {
     UTF16String reason;
 };
 
+// Ends a listener's call or a TestThread's function after a fatal check whose failure is recorded
+// already; caught by the listeners' dispatch and by TestThread. Not a std::exception either.
+struct CheckEndSignal {};
+
 // Whom a failed check on the calling thread belongs to.
 enum class Charge {
     // The running test, on the thread that runs its body: collected, and a fatal check throws.
@@ -55,6 +59,13 @@ public:
     static bool HasFailures() noexcept;
     // Takes the failures added since Begin, in the order they were added.
     static std::vector<UTF16String> TakeFailures();
+
+    // Marks the test of generation as failed by a fatal check, when it is the running one.
+    static void MarkFatal(std::uint64_t generation) noexcept;
+    // Whether the running test has a failure so far (collected, or a fatal one); false when none runs.
+    static bool HasAnyFailure() noexcept;
+    // Whether the running test has had a fatal failure so far; false when none runs.
+    static bool HasFatalFailure() noexcept;
 
     // The running test's display name (its full path without the root component), or false when no
     // test is running.

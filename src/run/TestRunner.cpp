@@ -228,6 +228,7 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             // The timer failed to write its line after the body had passed (out of memory): the
             // test counts once, as the failure that it has become.
             context->passedTests_.pop_back();
+            passRecorded = false;
         }
         // Likewise a body whose checks failed counts once, as this failure.
         collectedOnly = false;
@@ -243,9 +244,6 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
     if (events) {
         UTF16String traceText = std::move(capture->Captured());
         capture.reset();
-        if (outcome == TestOutcome::kSkipped) {
-            internal::RunEvents::TestSkipped(testPath, skipReason);
-        }
         TestResult result;
         result.outcome = outcome;
         result.duration = record.GetElapsed();
@@ -264,7 +262,31 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
         // Lent to the listeners rather than copied: the results keep the record itself at the end of
         // the run (bench/run.sh: an allocation per test).
         result.path = record.TakeTestPath();
+        // The listeners' checks in these events count for the test, as in its body; without listeners
+        // of the process (the driver's own fails none) a plain run pays nothing for it.
+        const bool listened = internal::RunEvents::HasListeners();
+        if (listened) {
+            internal::RunningTest::Begin(result.path, *context);
+        }
+        if (outcome == TestOutcome::kSkipped) {
+            internal::RunEvents::TestSkipped(result.path, skipReason);
+        }
         internal::RunEvents::TestEnd(result);
+        if (listened) {
+            internal::RunningTest::Close();
+        }
+        if (listened && internal::RunningTest::HasFailures()) {
+            LogCollectedFailures(record);
+            if (passRecorded) {
+                context->passedTests_.pop_back();
+                context->AddFailedTest(result.path);
+            }
+            if (result.outcome == TestOutcome::kPassed || result.outcome == TestOutcome::kSkipped) {
+                result.outcome = TestOutcome::kFailed;
+            }
+            result.failureText = record.GetMessageLines();
+        }
+        internal::RunEvents::KeepResult(result);
         record.RestoreTestPath(std::move(result.path));
     }
     if (context->IsVerbose()) {

@@ -28,7 +28,7 @@ VERSIONS = {
     "beside": "int Helper();\nZUV_TEST(Live, Helped) { ZUV_CHECK_EQUAL(Helper(), 42); }\n",
     "exits": "#include <cstdlib>\nZUV_TEST(Live, Exits) { std::exit(3); }\n",
     "constant_passing": CONSTANT + "ZUV_TEST(Live, Value) { ZUV_CHECK(Constant() != nullptr); }\n",
-    "constant_changed": CONSTANT + "ZUV_TEST(Live, Value) { ZUV_CHECK(Constant() == nullptr); }\nZUV_TEST(Live, Added) {}\n",
+    "constant_changed": CONSTANT + "ZUV_TEST(Live, Value) { ZUV_CHECK((Constant() == nullptr)); }\nZUV_TEST(Live, Added) {}\n",
     "object_passing": OBJECT + "ZUV_TEST(Live, Value) { ZUV_CHECK_EQUAL(Object(), \"x\"); }\n",
     "object_changed": OBJECT + "ZUV_TEST(Live, Value) { ZUV_CHECK_EQUAL(Object(), \"y\"); }\nZUV_TEST(Live, Added) {}\n",
 }

@@ -296,3 +296,103 @@ zuvunittesting::Test* CreateHand() {
 }  // namespace
 
 ZUV_REGISTER_TEST("Hand", &CreateHand);
+
+// --- Conditions split at their comparison, checks as conditions, threads of a test -------------
+// (Included here, so that the lines above keep their numbers in the older transcripts.)
+#include <zuvunittesting/TestThreads.h>
+
+namespace {
+
+struct Parsed {
+    int value;
+    bool ok;
+};
+Parsed Parse(const char* text) {
+    return text[0] == '4' ? Parsed{4, true} : Parsed{0, false};
+}
+
+// A helper that ends only itself after a failed check.
+void CheckParsed(const char* text, int expected) {
+    const Parsed parsed = Parse(text);
+    if (!ZUV_CHECKED(parsed.ok)) {
+        return;
+    }
+    ZUV_CHECK(parsed.value == expected);
+}
+
+}  // namespace
+
+ZUV_TEST(Decomposed, EveryComparison) {
+    const int x = Four();
+    const std::string name = "zuv";
+    const char* text = "same text";
+    const std::string copy = "same text";
+    const std::optional<int> none;
+    ZUV_CHECK(x == 3);
+    ZUV_CHECK(x != 4);
+    ZUV_CHECK(x < 3);
+    ZUV_CHECK(x <= 3);
+    ZUV_CHECK(x > 5);
+    ZUV_REQUIRE(x >= 4) << "passes";
+    ZUV_CHECK(-1 > 1u) << "mixed signs compare by value";
+    ZUV_CHECK(text == copy.c_str()) << "C strings compare by content: this passes";
+    ZUV_CHECK(name == "zuw");
+    ZUV_CHECK(0.1 + 0.2 == 0.3);
+    ZUV_CHECK(none == 3);
+    ZUV_REQUIRE(x * 2 >= 9);
+}
+
+ZUV_TEST(Decomposed, OtherConditions) {
+    const bool ready = false;
+    const int* nothing = nullptr;
+    const unsigned flags = 3;
+    const std::optional<int> none;
+    ZUV_CHECK(ready);
+    ZUV_CHECK(!true);
+    ZUV_CHECK(false) << "a literal shows no value";
+    ZUV_CHECK(nothing);
+    ZUV_CHECK(none);
+    ZUV_CHECK(flags & 4u);
+    ZUV_CHECK(nothing != nullptr && *nothing == 1) << "&& keeps its short circuit";
+    ZUV_CHECK(Four() == 4 && ready);
+    ZUV_CHECK((Four() == 5)) << "parentheses keep the comparison whole";
+}
+
+ZUV_TEST(Decomposed, HelperEndsOnlyItself) {
+    CheckParsed("x", 4);
+    CheckParsed("4", 5);
+    ZUV_CHECK(zuvunittesting::HasFailure()) << "this passes";
+    ZUV_CHECK(zuvunittesting::HasFatalFailure());
+}
+
+ZUV_TEST(Decomposed, FatalInAThread) {
+    {
+        zuvunittesting::TestThread worker([] {
+            ZUV_REQUIRE(Four() == 5) << "ends only the thread";
+            ZUV_FAIL_CHECK("never reached");
+        });
+    }
+    ZUV_CHECK(zuvunittesting::HasFatalFailure()) << "this passes";
+    zuvunittesting::TestThread thrower([] { throw std::runtime_error("lost the file"); });
+    thrower.join();
+    ZUV_CHECK_EQUAL(Four(), 4) << "the test goes on";
+}
+
+namespace {
+
+bool tornDownAfterFatal = false;
+
+class Watched {
+protected:
+    void TearDown() { tornDownAfterFatal = zuvunittesting::HasFatalFailure(); }
+};
+
+}  // namespace
+
+ZUV_TEST_F(Watched, FailsFatally) {
+    ZUV_REQUIRE(Four() == 5);
+}
+
+ZUV_TEST(Decomposed, TearDownSawTheFatalFailure) {
+    ZUV_CHECK(tornDownAfterFatal);
+}

@@ -148,3 +148,54 @@ ZUV_TEST(Listeners, Prints) {
 }
 
 ZUV_TEST(Listeners, After) {}
+
+// --- Checks that fail in a test's listener events count for that test ---------------------------
+
+namespace {
+
+// Fails checks in each event of the tests of suite ListenerChecks: they count for the test.
+class EventChecks : public TestListener {
+public:
+    void OnTestStart(const UTF16String& testPath) override {
+        if (Narrow(testPath) == "root.ListenerChecks.InStart") {
+            ZUV_CHECK_EQUAL(1, 2) << "in OnTestStart";
+            ZUV_REQUIRE(false) << "fatal in OnTestStart";
+            ZUV_FAIL_CHECK("never reached");
+        }
+    }
+    void OnCheckFailed(const zuvunittesting::CheckFailureEvent& event) override {
+        if (Narrow(event.testPath) == "root.ListenerChecks.InCheckFailed") {
+            ZUV_CHECK(event.fatal) << "in OnCheckFailed, heard once";
+        }
+    }
+    void OnTestBodyEnd(const UTF16String& testPath) override {
+        if (Narrow(testPath) == "root.ListenerChecks.InBodyEnd") {
+            ZUV_REQUIRE_EQUAL(2, 3) << "fatal in OnTestBodyEnd";
+        }
+    }
+    void OnTestEnd(const TestResult& result) override {
+        if (Narrow(result.path) == "root.ListenerChecks.InEnd") {
+            ZUV_CHECK(result.outcome == TestOutcome::kFailed) << "in OnTestEnd";
+            ZUV_FAIL("fatal in OnTestEnd");
+        }
+    }
+};
+
+EventChecks eventChecks;
+
+struct InstallEventChecks {
+    InstallEventChecks() { TestDriver::AddListener(&eventChecks); }
+    ~InstallEventChecks() { TestDriver::RemoveListener(&eventChecks); }
+};
+const InstallEventChecks installEventChecks;
+
+}  // namespace
+
+// Tests whose listener events fail checks (EventChecks).
+ZUV_TEST(ListenerChecks, InStart) {}
+ZUV_TEST(ListenerChecks, InCheckFailed) {
+    ZUV_CHECK(false) << "the body's own";
+}
+ZUV_TEST(ListenerChecks, InBodyEnd) {}
+ZUV_TEST(ListenerChecks, InEnd) {}
+ZUV_TEST(ListenerChecks, After) {}

@@ -1,4 +1,5 @@
 // Tests of the check macros and the registration helpers that test modules use.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ TEST(CheckMacros, FailedChecksNameTheCheckThePlaceAndTheValues) {
     // Each check stands on the line that its expectation names.
     // clang-format off
     const int line = __LINE__;
-    EXPECT_EQ(FailureOf([] { ZUV_CHECK(Four() == 5); }), Expected("Four() == 5", line + 1));
+    EXPECT_EQ(FailureOf([] { ZUV_CHECK(Four() == 5); }), Expected("Four() == 5 (4 != 5)", line + 1));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(Four(), 5); }), Expected("Four() == 5 (4 != 5)", line + 2));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(std::string("a b"), std::string("c")); }), Expected("std::string(\"a b\") == std::string(\"c\") (\"a b\" != \"c\")", line + 3));
     EXPECT_EQ(FailureOf([] { ZUV_CHECK_EQUAL(U("A\xC3\xA9"), U("A")); }), Expected("U(\"A\\xC3\\xA9\") == U(\"A\") (u\"A\\u00E9\" != u\"A\")", line + 4));
@@ -130,7 +131,7 @@ TEST(CheckMacros, EveryCheckDescribesItsFailureFatalOrNot) {
         {DescriptionOf([] { ZUV_CHECK_NOTHROW(Throw()); }), "Throw() throws nothing (it threw std::logic_error \"bad\")"},
         {DescriptionOf([] { ZUV_REQUIRE_NOTHROW(throw 3); }), "throw 3 throws nothing (it threw an exception of an unknown type)"},
         {DescriptionOf([] { ZUV_FAIL_CHECK("recorded"); }), "recorded"},
-        {DescriptionOf([] { ZUV_REQUIRE(Four() == 5) << "with " << 2 << ' ' << 0.5; }), "Four() == 5: with 2 0.5"},
+        {DescriptionOf([] { ZUV_REQUIRE(Four() == 5) << "with " << 2 << ' ' << 0.5; }), "Four() == 5 (4 != 5): with 2 0.5"},
         // Integers of mixed signs compare by value, the unsigned one on either side: -1 is less than 1u.
         {DescriptionOf([] { ZUV_CHECK_GT(-1, 1u); }), "-1 > 1u (-1 <= 1)"},
         {DescriptionOf([] { ZUV_CHECK_LT(1u, -1); }), "1u < -1 (1 >= -1)"},
@@ -186,6 +187,106 @@ TEST(CheckMacros, OperandsOnceAndTheMessageOnlyOnFailure) {
     FailureOf([&] { ZUV_CHECK_GT(next(), 100) << note(); });
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(messages, 1);
+}
+
+// ZUV_CHECK(a op b) and ZUV_REQUIRE(a op b) describe a failure as the comparison checks do; other
+// conditions show their value unless it reads as the condition itself.
+TEST(CheckMacros, ConditionsAreSplitAtTheirComparison) {
+    const int x = 4;
+    const unsigned flags = 3;
+    const bool ready = false;
+    const int* nothing = nullptr;
+    const char* text = "same";
+    const std::string copy = "same";
+    const std::string name = "zuv";
+    const std::optional<int> none;
+    struct Packed {
+        unsigned bits : 3;
+        bool flag : 1;
+    };
+    const Packed packed{2, false};
+    std::vector<int> many(20, 1);
+    std::vector<int> other = many;
+    other[10] = 2;
+    struct Case {
+        std::string actual;
+        std::string expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {DescriptionOf([&] { ZUV_CHECK(x == 3); }), "x == 3 (4 != 3)"},
+        {DescriptionOf([&] { ZUV_REQUIRE(x != 4); }), "x != 4 (4 == 4)"},
+        {DescriptionOf([&] { ZUV_CHECK(x < 3); }), "x < 3 (4 >= 3)"},
+        {DescriptionOf([&] { ZUV_REQUIRE(x <= 3); }), "x <= 3 (4 > 3)"},
+        {DescriptionOf([&] { ZUV_CHECK(x > 5); }), "x > 5 (4 <= 5)"},
+        {DescriptionOf([&] { ZUV_REQUIRE(x >= 5); }), "x >= 5 (4 < 5)"},
+        {DescriptionOf([&] { ZUV_CHECK(x + 1 == 2 * 3); }), "x + 1 == 2 * 3 (5 != 6)"},
+        {DescriptionOf([&] { ZUV_CHECK(x << 1 == 9); }), "x << 1 == 9 (8 != 9)"},
+        {DescriptionOf([&] { ZUV_CHECK(x==3) << "as written"; }), "x==3 (4 != 3): as written"},
+        // Mixed signs by value, C strings by content, values as ZUV_CHECK_EQUAL writes them.
+        {DescriptionOf([&] { ZUV_CHECK(-1 > 1u); }), "-1 > 1u (-1 <= 1)"},
+        {DescriptionOf([&] { ZUV_REQUIRE(-1 < 1u); }), "no failure"},
+        {DescriptionOf([&] { ZUV_CHECK(text == copy.c_str()); }), "no failure"},
+        {DescriptionOf([&] { ZUV_CHECK(text == "other"); }), "text == \"other\" (\"same\" != \"other\")"},
+        {DescriptionOf([&] { ZUV_CHECK(name == "zuw"); }), "name == \"zuw\" (\"zuv\" != \"zuw\")"},
+        {DescriptionOf([&] { ZUV_CHECK(0.1 + 0.2 == 0.3); }), "0.1 + 0.2 == 0.3 (0.30000000000000004 != 0.3)"},
+        {DescriptionOf([&] { ZUV_CHECK(many == other); }),
+         "many == other ({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1} != "
+         "{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1})"},
+        // std::optional's templates for any operand do not take the decomposition over.
+        {DescriptionOf([&] { ZUV_CHECK(none == 3); }), "none == 3 (nullopt != 3)"},
+        {DescriptionOf([&] { ZUV_CHECK(std::optional<int>() == none); }), "no failure"},
+        {DescriptionOf([&] { ZUV_CHECK(none == std::optional<int>()); }), "no failure"},
+        {DescriptionOf([&] { ZUV_CHECK(3 != none); }), "no failure"},
+        // Bit-fields, as copies.
+        {DescriptionOf([&] { ZUV_CHECK(packed.bits == 3u); }), "packed.bits == 3u (2 != 3)"},
+        {DescriptionOf([&] { ZUV_CHECK(packed.flag); }), "packed.flag (false)"},
+        // A lone value, and conditions that C++ evaluates itself: their value, short circuits kept.
+        {DescriptionOf([&] { ZUV_CHECK(ready); }), "ready (false)"},
+        {DescriptionOf([&] { ZUV_REQUIRE(nothing); }), "nothing (nullptr)"},
+        {DescriptionOf([&] { ZUV_CHECK(none); }), "none (nullopt)"},
+        {DescriptionOf([&] { ZUV_CHECK(false); }), "false"},
+        {DescriptionOf([&] { ZUV_CHECK(0); }), "0"},
+        {DescriptionOf([&] { ZUV_CHECK(flags & 4u); }), "flags & 4u (0)"},
+        {DescriptionOf([&] { ZUV_CHECK(flags & 2u); }), "no failure"},
+        {DescriptionOf([&] { ZUV_CHECK((flags | 4u) == 6u); }), "(flags | 4u) == 6u (7 != 6)"},
+        {DescriptionOf([&] { ZUV_CHECK(flags ^ 3u); }), "flags ^ 3u (0)"},
+        {DescriptionOf([&] { ZUV_CHECK(nothing != nullptr && *nothing == 1); }), "nothing != nullptr && *nothing == 1 (false)"},
+        {DescriptionOf([&] { ZUV_CHECK(nothing == nullptr || *nothing == 1); }), "no failure"},
+        {DescriptionOf([&] { ZUV_CHECK(x == 4 && ready); }), "x == 4 && ready (false)"},
+        {DescriptionOf([&] { ZUV_CHECK(x > 3 ? x == 5 : true); }), "x > 3 ? x == 5 : true (false)"},
+        {DescriptionOf([&] { ZUV_CHECK((x == 3)); }), "(x == 3) (false)"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.actual, c.expected);
+    }
+}
+
+TEST(CheckMacros, SplitConditionsEvaluateEachOperandOnceAndTheMessageOnlyOnFailure) {
+    int calls = 0;
+    int messages = 0;
+    auto next = [&calls] { return ++calls; };
+    auto note = [&messages] { return ++messages; };
+    FailureOf([&] { ZUV_CHECK(next() == 1) << note(); });
+    FailureOf([&] { ZUV_REQUIRE(next() < 100 && next() > 0) << note(); });
+    FailureOf([&] { ZUV_CHECK(next()) << note(); });
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(messages, 0);
+    FailureOf([&] { ZUV_CHECK(next() > 100) << note(); });
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(messages, 1);
+}
+
+// ZUV_CHECKED gives whether its condition held; outside a run a failure throws, as ZUV_CHECK's does.
+TEST(CheckMacros, CheckedIsACondition) {
+    const int x = 4;
+    bool held = false;
+    EXPECT_EQ(FailureOf([&] { held = ZUV_CHECKED(x == 4); }), "no failure");
+    EXPECT_TRUE(held);
+    EXPECT_EQ(DescriptionOf([&] { held = ZUV_CHECKED(x == 3); }), "x == 3 (4 != 3)");
+    EXPECT_FALSE(zuvunittesting::HasFailure());
+    EXPECT_FALSE(zuvunittesting::HasFatalFailure());
 }
 
 // An else after a check belongs to the user's if, not to the check's own.

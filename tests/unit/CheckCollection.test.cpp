@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <zuvunittesting/Check.h>
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestFailure.h>
+#include <zuvunittesting/TestThreads.h>
 
 #include "FailingAllocator.h"
 #include "TestSupport.h"
@@ -99,7 +101,8 @@ TEST_F(CollectionRun, AHandWrittenCaseThatThrowsAStandardExceptionKeepsTheRunner
         ZUV_CHECK(1 == 2);
         throw std::runtime_error("boom");
     })});
-    EXPECT_EQ(out, std::string("Running: S.Std\r\nTest: root.S.Std\r\n") + kTimed + Line("1 == 2", line + 2, "Std") +
+    EXPECT_EQ(out, std::string("Running: S.Std\r\nTest: root.S.Std\r\n") + kTimed +
+                       Line("1 == 2 (1 != 2)", line + 2, "Std") +
                        "Unknown Error!\r\n\r\nTest sequence terminated!\r\n");
 }
 
@@ -170,7 +173,7 @@ TEST_F(CollectionRun, ContextOfScopesIsAppendedToEveryFailureInside) {
     })});
     EXPECT_EQ(out, std::string("Running: S.Context\r\nTest: root.S.Context\r\n") + kTimed +
                        Line("row == 5 (4 != 5): row 4; info: row := 4; info: phase 2", line + 6, "Context") +
-                       Line("row < 0; info: row := 4", line + 8, "Context") + "\r\n");
+                       Line("row < 0 (4 >= 0); info: row := 4", line + 8, "Context") + "\r\n");
 }
 
 TEST(CheckOutsideARun, AFailedNonFatalCheckThrowsSinceNothingWouldCollectIt) {
@@ -182,6 +185,85 @@ TEST(CheckOutsideARun, AFailedNonFatalCheckThrowsSinceNothingWouldCollectIt) {
         threw = true;
     }
     EXPECT_TRUE(threw);
+}
+
+}  // namespace
+}  // namespace zuvunittesting
+
+namespace zuvunittesting {
+namespace {
+
+TEST_F(CollectionRun, HasFailureAndHasFatalFailureAnswerForTheRunningTestOnly) {
+    std::vector<std::string> seen;
+    auto note = [&seen](const char* when) {
+        seen.push_back(std::string(when) + (zuvunittesting::HasFailure() ? ": failure" : ": none") +
+                       (zuvunittesting::HasFatalFailure() ? ", fatal" : ""));
+    };
+    Run({new HandCase("A",
+                      [&] {
+                          note("start");
+                          ZUV_CHECK(false);
+                          note("after a check");
+                          TestThread([] { ZUV_REQUIRE(false); }).join();
+                          note("after a fatal check on its thread");
+                      }),
+         new HandCase("B",
+                      [&] {
+                          note("the next test");
+                          try {
+                              ZUV_REQUIRE(false);
+                          } catch (const TestFailure&) {
+                              note("while a fatal check unwinds");
+                          }
+                      }),
+         new HandCase("C", [&] { note("the test after"); })});
+    note("outside a test");
+    EXPECT_EQ(seen, (std::vector<std::string>{"start: none", "after a check: failure",
+                                              "after a fatal check on its thread: failure, fatal",
+                                              "the next test: none", "while a fatal check unwinds: failure, fatal",
+                                              "the test after: none", "outside a test: none"}));
+}
+
+// Counts the objects alive on a TestThread, to show that a fatal check there unwinds its stack.
+struct Alive {
+    explicit Alive(int& count) : count_(count) { ++count_; }
+    ~Alive() { --count_; }
+    int& count_;
+};
+
+TEST_F(CollectionRun, ATestThreadEndsAtAFatalCheckAndRecordsAnEscapedException) {
+    int alive = 0;
+    bool swallowedGoesOn = false;
+    const int line = __LINE__;
+    const std::string out = Run({new HandCase("Threads", [&] {
+        TestThread fatal(
+            [&alive](int expected) {
+                const Alive one(alive);
+                ZUV_REQUIRE_EQUAL(expected, 5) << "ends the thread";
+                ZUV_FAIL_CHECK("never reached");
+            },
+            4);
+        fatal.join();
+        TestThread([&] {
+            try {
+                ZUV_REQUIRE(false) << "caught by the thread's own catch";
+            } catch (...) {
+                swallowedGoesOn = true;
+            }
+        }).join();
+        {
+            const TestThread escapes([] { throw std::invalid_argument("bad row"); });
+        }  // its destructor joins
+        TestThread([] { throw 7; }).join();
+        ZUV_CHECK_EQUAL(alive, 0);
+    })});
+    EXPECT_EQ(out, std::string("Running: S.Threads\r\nTest: root.S.Threads\r\n") + kTimed +
+                       Line("expected == 5 (4 != 5): ends the thread", line + 5, "Threads") +
+                       Line("false: caught by the thread's own catch", line + 12, "Threads") +
+                       "exception escaped a TestThread: std::invalid_argument \"bad row\"; function: S.Threads\r\n"
+                       "exception escaped a TestThread: an exception of an unknown type; function: S.Threads\r\n\r\n");
+    EXPECT_TRUE(swallowedGoesOn);
+    EXPECT_EQ(alive, 0);
 }
 
 }  // namespace

@@ -180,6 +180,28 @@ std::string Summary(int run, int failed, const std::string& failedPaths) {
            failedPaths;
 }
 
+// TestThreads that fail fatal checks at once: each records its failure and ends only its function.
+TEST_F(ThreadOfATest, TestThreadsEndAtTheirFatalChecksTogether) {
+    Add("Many", [] {
+        std::vector<TestThread> threads;
+        for (int i = 0; i < 8; ++i) {
+            threads.emplace_back([] {
+                ZUV_REQUIRE(false) << "on a TestThread";
+                ZUV_FAIL_CHECK("never reached");
+            });
+        }
+    });
+    const std::string out = Execute("test.run Many");
+    std::size_t lines = 0;
+    for (std::size_t at = out.find("false: on a TestThread; file: "); at != std::string::npos;
+         at = out.find("false: on a TestThread; file: ", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 8u);
+    EXPECT_EQ(out.find("never reached"), std::string::npos);
+    EXPECT_NE(out.find("    1 test(s) failed.\r\n"), std::string::npos);
+}
+
 TEST_F(ThreadOfATest, FailingAfterTheRunEndedIsAStrayFailureThatTheNextRunCounts) {
     steps.Reset();
     reached = false;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using zuvtest::U;
 using zuvtest::Utf8;
 
 void Passes() {}
+constexpr int kFailsLine = __LINE__ + 2;
 void Fails() {
     ZUV_CHECK_EQUAL(1, 2);
 }
@@ -217,6 +219,105 @@ TEST_F(TestListenerTest, AFailingOrRemovedListenerChangesNothingForTheRunOrTheOt
     EXPECT_EQ(recorder.events.size(), 8u);
     EXPECT_EQ(removed.events, (std::vector<std::string>{"run start Outer.Pass selects 1", "suite start root",
                                                         "suite start root.Outer"}));
+}
+
+// Fails a check, fatal or not, in one named event of every test.
+class FailsInEvent : public TestListener {
+public:
+    FailsInEvent(std::string event, bool fatal) : event_(std::move(event)), fatal_(fatal) {}
+    static constexpr int kLine = __LINE__ + 5;
+    void Fail(const char* event) {
+        if (event_ == event) {
+            const std::string text = std::string("failed in ") + event;
+            if (fatal_) {
+                ZUV_FAIL(text.c_str());
+                ZUV_FAIL_CHECK("never reached");
+            } else {
+                ZUV_FAIL_CHECK(text.c_str());
+            }
+        }
+    }
+    void OnRunStart(const RunStartEvent& /*event*/) override { Fail("OnRunStart"); }
+    void OnTestStart(const UTF16String& /*testPath*/) override { Fail("OnTestStart"); }
+    void OnCheckFailed(const CheckFailureEvent& /*event*/) override { Fail("OnCheckFailed"); }
+    void OnTestBodyEnd(const UTF16String& /*testPath*/) override { Fail("OnTestBodyEnd"); }
+    void OnTestSkipped(const UTF16String& /*testPath*/, const UTF16String& /*reason*/) override {
+        Fail("OnTestSkipped");
+    }
+    void OnTestEnd(const TestResult& /*result*/) override { Fail("OnTestEnd"); }
+
+private:
+    std::string event_;
+    bool fatal_;
+};
+
+TEST_F(TestListenerTest, AFailedCheckInATestsEventCountsForThatTestWithItsText) {
+    struct Case {
+        const char* event;
+        bool fatal;
+        const char* test;
+        // The lines of the test's failure (their place and test added), or null: it passes.
+        std::vector<std::string> failures;
+    };
+    // The listener's fatal check stands on kLine, its other one three lines below; Fails's on kFailsLine.
+    auto place = [](int line) { return std::string("; file: ") + __FILE__ + "; line: " + std::to_string(line); };
+    // clang-format off
+    const Case cases[] = {
+        {"OnTestStart", false, "Outer.Pass", {"failed in OnTestStart"}},
+        {"OnTestStart", true, "Outer.Pass", {"failed in OnTestStart"}},
+        {"OnTestBodyEnd", true, "Outer.Pass", {"failed in OnTestBodyEnd"}},
+        {"OnTestEnd", false, "Outer.Pass", {"failed in OnTestEnd"}},
+        {"OnTestEnd", true, "Outer.Pass", {"failed in OnTestEnd"}},
+        // After the test's own failure, and heard once: the listener's own failure is not told again.
+        {"OnCheckFailed", false, "Outer.Inner.Fail", {"1 == 2 (1 != 2)", "failed in OnCheckFailed"}},
+        {"OnCheckFailed", true, "Outer.Inner.Fail", {"1 == 2 (1 != 2)", "failed in OnCheckFailed"}},
+        {"OnTestEnd", true, "Outer.Inner.Fail", {"1 == 2 (1 != 2)", "failed in OnTestEnd"}},
+        // A skipped test fails too.
+        {"OnTestSkipped", true, "Skips.Offline", {"failed in OnTestSkipped"}},
+        {"OnTestEnd", false, "Skips.Offline", {"failed in OnTestEnd"}},
+    };
+    // clang-format on
+    auto* skips = new TestSuite("Skips");
+    Root().AddTest(skips);
+    skips->AddTest(new TestFunction(U("Offline"), &SkipsOffline));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + (c.fatal ? " fatal " : " ") + c.test);
+        const bool skipped = std::string(c.test) == "Skips.Offline";
+        FailsInEvent failing(c.event, c.fatal);
+        TestDriver::AddListener(&failing);
+        const std::string output = zuvtest::MaskTimings(Execute(std::string("test.run ") + c.test));
+        TestDriver::RemoveListener(&failing);
+        std::string expectedLines;
+        for (const std::string& failure : c.failures) {
+            const bool own = failure.compare(0, 7, "failed ") != 0;
+            expectedLines +=
+                failure + place(own ? kFailsLine : FailsInEvent::kLine + (c.fatal ? 0 : 3)) + "; function: " + c.test + "\r\n";
+        }
+        const std::string heading = std::string("Running tests (") + c.test + "):\r\n" +
+                                    std::string(std::string(c.test).size() + 17, '-') + "\r\n";
+        EXPECT_EQ(output, heading + "Running: " + c.test + "\r\n" +
+                              (skipped ? "Skipped: offline: 3 hosts unreachable\r\n" : "") + "Test: root." + c.test +
+                              "\r\nElapsed Time: <duration> clock ticks.   (<ms> ms)\r\n" + expectedLines +
+                              "\r\n\r\nTotal Test Time: <duration> clock ticks.   (<ms> ms)\r\n\r\nTest Summary:\r\n"
+                              "    1 test(s) were run.\r\n    1 test(s) failed.\r\n    Failed tests:\r\n        root." +
+                              c.test + "\r\n");
+        const RunResults& run = TestDriver::Instance()->GetLastRun();
+        ASSERT_EQ(run.tests.size(), 1u);
+        EXPECT_EQ(run.tests[0].outcome, TestOutcome::kFailed);
+        EXPECT_EQ(Utf8(run.tests[0].failureText), expectedLines);
+    }
+}
+
+TEST_F(TestListenerTest, AFailedCheckOutsideATestsEventsIsAListenerErrorWithItsText) {
+    FailsInEvent failing("OnRunStart", true);
+    TestDriver::AddListener(&failing);
+    const std::string output = zuvtest::MaskTimings(Execute("test.run Outer.Pass"));
+    TestDriver::RemoveListener(&failing);
+    EXPECT_EQ(output.substr(0, output.find("Running: ")),
+              "Running tests (Outer.Pass):\r\n---------------------------\r\nListener error in OnRunStart: failed in "
+              "OnRunStart; file: " +
+                  std::string(__FILE__) + "; line: " + std::to_string(FailsInEvent::kLine) + "; function: Fail\r\n");
+    EXPECT_NE(output.find("    0 test(s) failed.\r\n"), std::string::npos);
 }
 
 // Stops the run at the first failed test, as --fail-fast does.
