@@ -11,6 +11,8 @@ struct Point {
 
 class Counter {
 protected:
+    static void SetUpSuite() {}
+    static void TearDownSuite() {}
     void SetUp() { count = 1; }
     void TearDown() { count = 0; }
     int count = 0;
@@ -27,7 +29,14 @@ int Throw() {
     throw 1;
 }
 
+class Service : public zuvunittesting::Environment {
+public:
+    void SetUp() override {}
+};
+
 }  // namespace
+
+ZUV_ENVIRONMENT(Service);
 
 ZUV_TEST(Light, Checks) {
     const char* text = "abc";
