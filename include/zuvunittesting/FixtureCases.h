@@ -53,56 +53,65 @@ struct SuiteHooks {
 // Registers a ZUV_TEST_F case whose fixture has suite hooks; as AddFileCase otherwise.
 ZUVUNITTESTING_API bool AddHookedFileCase(FileCases& cases, const CaseSpec& spec, const SuiteHooks& hooks);
 
-// What a fixture declares, found by name whatever its access or kind: a class that derives from the
-// fixture and from one that has the name makes the name ambiguous exactly when the fixture has it too.
-#define ZUVUNITTESTING_NAME_PROBE_(Name)                                                  \
-    struct Probe##Name {                                                                   \
-        int Name;                                                                          \
-    };                                                                                     \
-    template <class T>                                                                     \
-    struct With##Name : T, Probe##Name {};                                                 \
-    template <class T, class = void>                                                       \
-    struct Declares##Name : std::true_type {};                                             \
-    template <class T>                                                                     \
-    struct Declares##Name<T, std::void_t<decltype(&With##Name<T>::Name)>> : std::false_type {}
-ZUVUNITTESTING_NAME_PROBE_(Setup);
-ZUVUNITTESTING_NAME_PROBE_(setUp);
-ZUVUNITTESTING_NAME_PROBE_(setup);
-ZUVUNITTESTING_NAME_PROBE_(Teardown);
-ZUVUNITTESTING_NAME_PROBE_(tearDown);
-ZUVUNITTESTING_NAME_PROBE_(teardown);
-ZUVUNITTESTING_NAME_PROBE_(SetUp);
-ZUVUNITTESTING_NAME_PROBE_(TearDown);
-ZUVUNITTESTING_NAME_PROBE_(SetUpTestSuite);
-ZUVUNITTESTING_NAME_PROBE_(SetUpTestCase);
-ZUVUNITTESTING_NAME_PROBE_(SetupSuite);
-ZUVUNITTESTING_NAME_PROBE_(TearDownTestSuite);
-ZUVUNITTESTING_NAME_PROBE_(TearDownTestCase);
-ZUVUNITTESTING_NAME_PROBE_(TeardownSuite);
-#undef ZUVUNITTESTING_NAME_PROBE_
+// What a fixture declares, found by name whatever its access or kind: in a class that derives from
+// the fixture and from NameProbes, a name of NameProbes is ambiguous exactly when the fixture has it.
+struct NameProbes {
+    int Setup, setUp, setup, Teardown, tearDown, teardown, SetUpTestSuite, SetUpTestCase, SetupSuite,
+        TearDownTestSuite, TearDownTestCase, TeardownSuite, SetUp, TearDown, SetUpSuite, TearDownSuite;
+};
+template <class T>
+struct WithNameProbes : T, NameProbes {};
+// Trait<T>::value: T declares one of the names. One trait covers many names, so that a fixture
+// without misspellings costs the build one instantiation for them all.
+#define ZUVUNITTESTING_DECLARES_(Trait, ...)                                     \
+    template <class T, class = void>                                              \
+    struct Trait : std::true_type {};                                             \
+    template <class T>                                                            \
+    struct Trait<T, std::void_t<decltype(__VA_ARGS__)>> : std::false_type {}
+#define ZUVUNITTESTING_PROBE_(Name) &WithNameProbes<T>::Name
+ZUVUNITTESTING_DECLARES_(DeclaresSetUpLike, ZUVUNITTESTING_PROBE_(Setup), ZUVUNITTESTING_PROBE_(setUp),
+                         ZUVUNITTESTING_PROBE_(setup));
+ZUVUNITTESTING_DECLARES_(DeclaresTearDownLike, ZUVUNITTESTING_PROBE_(Teardown), ZUVUNITTESTING_PROBE_(tearDown),
+                         ZUVUNITTESTING_PROBE_(teardown));
+ZUVUNITTESTING_DECLARES_(DeclaresSetUpSuiteLike, ZUVUNITTESTING_PROBE_(SetUpTestSuite),
+                         ZUVUNITTESTING_PROBE_(SetUpTestCase), ZUVUNITTESTING_PROBE_(SetupSuite));
+ZUVUNITTESTING_DECLARES_(DeclaresTearDownSuiteLike, ZUVUNITTESTING_PROBE_(TearDownTestSuite),
+                         ZUVUNITTESTING_PROBE_(TearDownTestCase), ZUVUNITTESTING_PROBE_(TeardownSuite));
+ZUVUNITTESTING_DECLARES_(DeclaresMisspelt, ZUVUNITTESTING_PROBE_(Setup), ZUVUNITTESTING_PROBE_(setUp),
+                         ZUVUNITTESTING_PROBE_(setup), ZUVUNITTESTING_PROBE_(Teardown), ZUVUNITTESTING_PROBE_(tearDown),
+                         ZUVUNITTESTING_PROBE_(teardown), ZUVUNITTESTING_PROBE_(SetUpTestSuite),
+                         ZUVUNITTESTING_PROBE_(SetUpTestCase), ZUVUNITTESTING_PROBE_(SetupSuite),
+                         ZUVUNITTESTING_PROBE_(TearDownTestSuite), ZUVUNITTESTING_PROBE_(TearDownTestCase),
+                         ZUVUNITTESTING_PROBE_(TeardownSuite));
+ZUVUNITTESTING_DECLARES_(DeclaresSetUp, ZUVUNITTESTING_PROBE_(SetUp));
+ZUVUNITTESTING_DECLARES_(DeclaresTearDown, ZUVUNITTESTING_PROBE_(TearDown));
+ZUVUNITTESTING_DECLARES_(DeclaresSetUpSuite, ZUVUNITTESTING_PROBE_(SetUpSuite));
+ZUVUNITTESTING_DECLARES_(DeclaresTearDownSuite, ZUVUNITTESTING_PROBE_(TearDownSuite));
+#undef ZUVUNITTESTING_PROBE_
+#undef ZUVUNITTESTING_DECLARES_
 
-// What a class derived from the fixture (as a test is) can see of its set-up members: protected ones
+// What a class derived from the fixture (as a test is) can call of its set-up members: protected ones
 // count, private ones do not.
 template <class Fixture>
 struct FixtureView : Fixture {
-    template <class T, class = void>
-    struct SetUpMember : std::false_type {};
     template <class T>
-    struct SetUpMember<T, std::void_t<decltype(&T::SetUp)>> : std::true_type {};
-    template <class T, class = void>
-    struct TearDownMember : std::false_type {};
+    static constexpr auto SetUpCall(int) -> decltype(std::declval<T&>().SetUp(), bool()) {
+        return std::is_void_v<decltype(std::declval<T&>().SetUp())>;
+    }
     template <class T>
-    struct TearDownMember<T, std::void_t<decltype(&T::TearDown)>> : std::true_type {};
-    template <class T, class = void>
-    struct SetUpCall : std::false_type {};
+    static constexpr bool SetUpCall(long) {
+        return false;
+    }
     template <class T>
-    struct SetUpCall<T, std::void_t<decltype(std::declval<T&>().SetUp())>>
-        : std::is_void<decltype(std::declval<T&>().SetUp())> {};
-    template <class T, class = void>
-    struct TearDownCall : std::false_type {};
+    static constexpr auto TearDownCall(int) -> decltype(std::declval<T&>().TearDown(), bool()) {
+        return std::is_void_v<decltype(std::declval<T&>().TearDown())>;
+    }
     template <class T>
-    struct TearDownCall<T, std::void_t<decltype(std::declval<T&>().TearDown())>>
-        : std::is_void<decltype(std::declval<T&>().TearDown())> {};
+    static constexpr bool TearDownCall(long) {
+        return false;
+    }
+    // Class templates: a call of a member that is not static is a substitution failure here, where
+    // a function's signature would be an error with clang.
     template <class T, class = void>
     struct SuiteSetUpCall : std::false_type {};
     template <class T>
@@ -112,69 +121,70 @@ struct FixtureView : Fixture {
     template <class T>
     struct SuiteTearDownCall<T, std::void_t<decltype(T::TearDownSuite())>>
         : std::is_void<decltype(T::TearDownSuite())> {};
+    template <class T>
+    static constexpr auto SetUpMember(int) -> decltype(&T::SetUp, bool()) {
+        return true;
+    }
+    template <class T>
+    static constexpr bool SetUpMember(long) {
+        return false;
+    }
+    template <class T>
+    static constexpr auto TearDownMember(int) -> decltype(&T::TearDown, bool()) {
+        return true;
+    }
+    template <class T>
+    static constexpr bool TearDownMember(long) {
+        return false;
+    }
 
-    static constexpr bool kSetUpVisible = SetUpMember<FixtureView>::value;
-    static constexpr bool kTearDownVisible = TearDownMember<FixtureView>::value;
-    static constexpr bool kSetUpCallable = SetUpCall<FixtureView>::value;
-    static constexpr bool kTearDownCallable = TearDownCall<FixtureView>::value;
+    static constexpr bool kSetUpCallable = SetUpCall<FixtureView>(0);
+    static constexpr bool kTearDownCallable = TearDownCall<FixtureView>(0);
     static constexpr bool kSuiteSetUp = SuiteSetUpCall<FixtureView>::value;
     static constexpr bool kSuiteTearDown = SuiteTearDownCall<FixtureView>::value;
 };
 
-template <class T, class = void>
-struct DeclaresSetUpSuite : std::true_type {};
-struct ProbeSetUpSuite {
-    int SetUpSuite;
-};
-template <class T>
-struct WithSetUpSuite : T, ProbeSetUpSuite {};
-template <class T>
-struct DeclaresSetUpSuite<T, std::void_t<decltype(&WithSetUpSuite<T>::SetUpSuite)>> : std::false_type {};
-template <class T, class = void>
-struct DeclaresTearDownSuite : std::true_type {};
-struct ProbeTearDownSuite {
-    int TearDownSuite;
-};
-template <class T>
-struct WithTearDownSuite : T, ProbeTearDownSuite {};
-template <class T>
-struct DeclaresTearDownSuite<T, std::void_t<decltype(&WithTearDownSuite<T>::TearDownSuite)>> : std::false_type {};
-
-// Stops the build, naming the fix, for a fixture whose set-up would silently never run.
+// Stops the build, naming the fix, for a fixture whose set-up would silently never run. Only what a
+// sound fixture has is looked at more closely, so that the usual fixture costs little to check.
 template <class Fixture>
 constexpr bool CheckFixture() {
     using View = FixtureView<Fixture>;
-    static_assert(!DeclaresSetup<Fixture>::value && !DeclaressetUp<Fixture>::value && !Declaressetup<Fixture>::value,
-                  "ZUV_TEST_F(Fixture, Name): the fixture has a member Setup, setUp or setup, which is never called; "
-                  "name it SetUp()");
-    static_assert(!DeclaresTeardown<Fixture>::value && !DeclarestearDown<Fixture>::value &&
-                      !Declaresteardown<Fixture>::value,
-                  "ZUV_TEST_F(Fixture, Name): the fixture has a member Teardown, tearDown or teardown, which is never "
-                  "called; name it TearDown()");
-    static_assert(!DeclaresSetUpTestSuite<Fixture>::value && !DeclaresSetUpTestCase<Fixture>::value &&
-                      !DeclaresSetupSuite<Fixture>::value,
-                  "ZUV_TEST_F(Fixture, Name): the fixture has a member SetUpTestSuite, SetUpTestCase or SetupSuite, "
-                  "which is never called; name it static void SetUpSuite()");
-    static_assert(!DeclaresTearDownTestSuite<Fixture>::value && !DeclaresTearDownTestCase<Fixture>::value &&
-                      !DeclaresTeardownSuite<Fixture>::value,
-                  "ZUV_TEST_F(Fixture, Name): the fixture has a member TearDownTestSuite, TearDownTestCase or "
-                  "TeardownSuite, which is never called; name it static void TearDownSuite()");
-    static_assert(!DeclaresSetUp<Fixture>::value || View::kSetUpVisible,
-                  "ZUV_TEST_F(Fixture, Name): the fixture's SetUp is private (or overloaded), so the test cannot call "
-                  "it; make it one protected or public void SetUp()");
-    static_assert(!DeclaresTearDown<Fixture>::value || View::kTearDownVisible,
-                  "ZUV_TEST_F(Fixture, Name): the fixture's TearDown is private (or overloaded), so the test cannot "
-                  "call it; make it one protected or public void TearDown()");
-    static_assert(!View::kSetUpVisible || View::kSetUpCallable,
-                  "ZUV_TEST_F(Fixture, Name): the fixture's SetUp must be void SetUp(), with no parameters and no "
-                  "result");
-    static_assert(!View::kTearDownVisible || View::kTearDownCallable,
-                  "ZUV_TEST_F(Fixture, Name): the fixture's TearDown must be void TearDown(), with no parameters and "
-                  "no result");
-    static_assert(!DeclaresSetUpSuite<Fixture>::value || View::kSuiteSetUp,
+    if constexpr (DeclaresMisspelt<Fixture>::value) {
+        static_assert(!DeclaresSetUpLike<Fixture>::value,
+                      "ZUV_TEST_F(Fixture, Name): the fixture has a member Setup, setUp or setup, which is never "
+                      "called; name it SetUp()");
+        static_assert(!DeclaresTearDownLike<Fixture>::value,
+                      "ZUV_TEST_F(Fixture, Name): the fixture has a member Teardown, tearDown or teardown, which is "
+                      "never called; name it TearDown()");
+        static_assert(!DeclaresSetUpSuiteLike<Fixture>::value,
+                      "ZUV_TEST_F(Fixture, Name): the fixture has a member SetUpTestSuite, SetUpTestCase or "
+                      "SetupSuite, which is never called; name it static void SetUpSuite()");
+        static_assert(!DeclaresTearDownSuiteLike<Fixture>::value,
+                      "ZUV_TEST_F(Fixture, Name): the fixture has a member TearDownTestSuite, TearDownTestCase or "
+                      "TeardownSuite, which is never called; name it static void TearDownSuite()");
+    }
+    if constexpr (!View::kSetUpCallable && DeclaresSetUp<Fixture>::value) {
+        constexpr bool named = View::template SetUpMember<View>(0);
+        static_assert(named,
+                      "ZUV_TEST_F(Fixture, Name): the fixture's SetUp is private (or overloaded), so the test cannot "
+                      "call it; make it one protected or public void SetUp()");
+        static_assert(!named,
+                      "ZUV_TEST_F(Fixture, Name): the fixture's SetUp must be void SetUp(), with no parameters and no "
+                      "result");
+    }
+    if constexpr (!View::kTearDownCallable && DeclaresTearDown<Fixture>::value) {
+        constexpr bool named = View::template TearDownMember<View>(0);
+        static_assert(named,
+                      "ZUV_TEST_F(Fixture, Name): the fixture's TearDown is private (or overloaded), so the test "
+                      "cannot call it; make it one protected or public void TearDown()");
+        static_assert(!named,
+                      "ZUV_TEST_F(Fixture, Name): the fixture's TearDown must be void TearDown(), with no parameters "
+                      "and no result");
+    }
+    static_assert(View::kSuiteSetUp || !DeclaresSetUpSuite<Fixture>::value,
                   "ZUV_TEST_F(Fixture, Name): the fixture's SetUpSuite must be a protected or public static void "
                   "SetUpSuite(), with no parameters");
-    static_assert(!DeclaresTearDownSuite<Fixture>::value || View::kSuiteTearDown,
+    static_assert(View::kSuiteTearDown || !DeclaresTearDownSuite<Fixture>::value,
                   "ZUV_TEST_F(Fixture, Name): the fixture's TearDownSuite must be a protected or public static void "
                   "TearDownSuite(), with no parameters");
     return View::kSuiteSetUp || View::kSuiteTearDown;
