@@ -58,7 +58,7 @@ private:
 
 // Registers a default-constructed Type (derived from zuvunittesting::Environment) for every run while
 // the module is loaded: ZUV_ENVIRONMENT(DatabaseEnvironment);
-#define ZUV_ENVIRONMENT(Type)                                                                         \
+#define ZUV_ENVIRONMENT(Type)                                                                                    \
     [[maybe_unused]] static ::zuvunittesting::registration::EnvironmentRegistration<Type> ZUVUNITTESTING_CONCAT( \
         zuvEnvironment_, __COUNTER__)
 

@@ -56,17 +56,17 @@ ZUVUNITTESTING_API bool AddHookedFileCase(FileCases& cases, const CaseSpec& spec
 // What a fixture declares, found by name whatever its access or kind: in a class that derives from
 // the fixture and from NameProbes, a name of NameProbes is ambiguous exactly when the fixture has it.
 struct NameProbes {
-    int Setup, setUp, setup, Teardown, tearDown, teardown, SetUpTestSuite, SetUpTestCase, SetupSuite,
-        TearDownTestSuite, TearDownTestCase, TeardownSuite, SetUp, TearDown, SetUpSuite, TearDownSuite;
+    int Setup, setUp, setup, Teardown, tearDown, teardown, SetUpTestSuite, SetUpTestCase, SetupSuite, TearDownTestSuite,
+        TearDownTestCase, TeardownSuite, SetUp, TearDown, SetUpSuite, TearDownSuite;
 };
 template <class T>
 struct WithNameProbes : T, NameProbes {};
 // Trait<T>::value: T declares one of the names. One trait covers many names, so that a fixture
 // without misspellings costs the build one instantiation for them all.
-#define ZUVUNITTESTING_DECLARES_(Trait, ...)                                     \
-    template <class T, class = void>                                              \
-    struct Trait : std::true_type {};                                             \
-    template <class T>                                                            \
+#define ZUVUNITTESTING_DECLARES_(Trait, ...) \
+    template <class T, class = void>         \
+    struct Trait : std::true_type {};        \
+    template <class T>                       \
     struct Trait<T, std::void_t<decltype(__VA_ARGS__)>> : std::false_type {}
 #define ZUVUNITTESTING_PROBE_(Name) &WithNameProbes<T>::Name
 ZUVUNITTESTING_DECLARES_(DeclaresSetUpLike, ZUVUNITTESTING_PROBE_(Setup), ZUVUNITTESTING_PROBE_(setUp),
@@ -255,20 +255,24 @@ void RunFixture(const CaseTarget&, TestContext&) {
 // SetUp() if it has one, the body, and its TearDown() if it has one, also when the body fails or
 // throws. The test stands in the suite named after the fixture:
 //     ZUV_TEST_F(StackFixture, PushesOnTop) { stack.push_back(1); ZUV_CHECK_EQUAL(stack.back(), 1); }
-#define ZUV_TEST_F(FixtureName, TestName)                                                               \
-    class ZuvTestF_##FixtureName##_##TestName : public FixtureName {                                    \
-        friend struct ::zuvunittesting::registration::FixtureAccess;                                    \
-        void ZuvBody();                                                                                 \
-    };                                                                                                  \
-    ZUVUNITTESTING_REGISTER_FIXTURE_CASE_(ZUVUNITTESTING_CONCAT(zuvCase_, __COUNTER__), FixtureName,    \
+#define ZUV_TEST_F(FixtureName, TestName)                                                                \
+    class ZuvTestF_##FixtureName##_##TestName : public FixtureName {                                     \
+        friend struct ::zuvunittesting::registration::FixtureAccess;                                     \
+        void ZuvBody();                                                                                  \
+    };                                                                                                   \
+    ZUVUNITTESTING_REGISTER_FIXTURE_CASE_(ZUVUNITTESTING_CONCAT(zuvCase_, __COUNTER__), FixtureName,     \
                                           ZuvTestF_##FixtureName##_##TestName, #FixtureName, #TestName); \
     void ZuvTestF_##FixtureName##_##TestName::ZuvBody()
 
 // A ZUV_TEST_F case's spec and its registration, which checks the fixture and brings its suite hooks.
-#define ZUVUNITTESTING_REGISTER_FIXTURE_CASE_(id, Fixture, Test, suitePath, caseName)                          \
-    static constexpr ::zuvunittesting::registration::CaseSpec ZUVUNITTESTING_CONCAT(id, Spec_){               \
-        (suitePath), (caseName), (&::zuvunittesting::registration::RunFixture<Fixture, Test>),               \
-        {nullptr, nullptr, nullptr}, __FILE__, __LINE__};                                                     \
+#define ZUVUNITTESTING_REGISTER_FIXTURE_CASE_(id, Fixture, Test, suitePath, caseName)                      \
+    static constexpr ::zuvunittesting::registration::CaseSpec ZUVUNITTESTING_CONCAT(id, Spec_){            \
+        (suitePath),                                                                                       \
+        (caseName),                                                                                        \
+        (&::zuvunittesting::registration::RunFixture<Fixture, Test>),                                      \
+        {nullptr, nullptr, nullptr},                                                                       \
+        __FILE__,                                                                                          \
+        __LINE__};                                                                                         \
     [[maybe_unused]] static const bool id = ::zuvunittesting::registration::AddFixtureCase<Fixture, Test>( \
         ::zuvunittesting::registration::fileCases, ZUVUNITTESTING_CONCAT(id, Spec_))
 

@@ -44,7 +44,7 @@ struct SetUpFailure {
 // counted for the run's end).
 class RunScopes {
 public:
-    explicit RunScopes(TestContext& context) : context_(&context) {}
+    RunScopes() = default;
     RunScopes(const RunScopes&) = delete;
     RunScopes& operator=(const RunScopes&) = delete;
     // Tears down whatever is still set up, as when the walk leaves the root.
@@ -66,7 +66,6 @@ private:
         SetUpFailure failure;
     };
 
-    TestContext* context_;
     bool runEntered_ = false;
     // The environments whose SetUp was called, the one that failed included, in order.
     std::vector<Environment*> environmentsUp_;

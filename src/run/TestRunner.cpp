@@ -58,7 +58,7 @@ void LogCollectedFailures(TestRecord& record) {
 TestRunner::TestRunner(TestContext& inContext, internal::TestSelection* inSelection, std::size_t expectedTests)
     : records(), context(&inContext), selection(inSelection), events(internal::RunEvents::Active()), openSuites() {
     if (internal::AnyRunScopes()) {
-        scopes = std::make_unique<internal::RunScopes>(inContext);
+        scopes = std::make_unique<internal::RunScopes>();
     }
     if (expectedTests != 0) {
         // One allocation of the final size each, rather than doublings that leave up to half unused.

@@ -29,7 +29,9 @@ protected:
     void SetUp(int) {}
 #elif defined(MISUSE_TearDownWithResult)
 protected:
-    bool TearDown() { return true; }
+    bool TearDown() {
+        return true;
+    }
 #elif defined(MISUSE_SetUpSuiteNotStatic)
 protected:
     void SetUpSuite() {}
