@@ -21,14 +21,17 @@ namespace internal {
 
 namespace {
 
+// Never destroyed: a module's static environment may be destroyed after the library's statics, at
+// the exit of a process that never unloaded it, and takes itself back then.
 std::vector<Environment*>& Environments() {
-    static std::vector<Environment*> environments;
-    return environments;
+    static auto* environments = new std::vector<Environment*>();
+    return *environments;
 }
 
+// Never destroyed, for the same reason: a host may delete the tree at its exit.
 std::unordered_map<const TestCaseBase*, const registration::SuiteHooks*>& HookTable() {
-    static std::unordered_map<const TestCaseBase*, const registration::SuiteHooks*> table;
-    return table;
+    static auto* table = new std::unordered_map<const TestCaseBase*, const registration::SuiteHooks*>();
+    return *table;
 }
 
 UTF16String Decode(const std::string& utf8) {
