@@ -56,7 +56,7 @@ ZUVUNITTESTING_API bool AddHookedFileCase(FileCases& cases, const CaseSpec& spec
 // What a fixture declares, found by name whatever its access or kind: in a class that derives from
 // the fixture and from NameProbes, a name of NameProbes is ambiguous exactly when the fixture has it.
 struct NameProbes {
-    int Setup, setUp, setup, Teardown, tearDown, teardown, SetUpTestSuite, SetUpTestCase, SetupSuite, TearDownTestSuite,
+    int Setup, setUp, Teardown, tearDown, SetUpTestSuite, SetUpTestCase, SetupSuite, TearDownTestSuite,
         TearDownTestCase, TeardownSuite, SetUp, TearDown, SetUpSuite, TearDownSuite;
 };
 template <class T>
@@ -69,20 +69,17 @@ struct WithNameProbes : T, NameProbes {};
     template <class T>                       \
     struct Trait<T, std::void_t<decltype(__VA_ARGS__)>> : std::false_type {}
 #define ZUVUNITTESTING_PROBE_(Name) &WithNameProbes<T>::Name
-ZUVUNITTESTING_DECLARES_(DeclaresSetUpLike, ZUVUNITTESTING_PROBE_(Setup), ZUVUNITTESTING_PROBE_(setUp),
-                         ZUVUNITTESTING_PROBE_(setup));
-ZUVUNITTESTING_DECLARES_(DeclaresTearDownLike, ZUVUNITTESTING_PROBE_(Teardown), ZUVUNITTESTING_PROBE_(tearDown),
-                         ZUVUNITTESTING_PROBE_(teardown));
+ZUVUNITTESTING_DECLARES_(DeclaresSetUpLike, ZUVUNITTESTING_PROBE_(Setup), ZUVUNITTESTING_PROBE_(setUp));
+ZUVUNITTESTING_DECLARES_(DeclaresTearDownLike, ZUVUNITTESTING_PROBE_(Teardown), ZUVUNITTESTING_PROBE_(tearDown));
 ZUVUNITTESTING_DECLARES_(DeclaresSetUpSuiteLike, ZUVUNITTESTING_PROBE_(SetUpTestSuite),
                          ZUVUNITTESTING_PROBE_(SetUpTestCase), ZUVUNITTESTING_PROBE_(SetupSuite));
 ZUVUNITTESTING_DECLARES_(DeclaresTearDownSuiteLike, ZUVUNITTESTING_PROBE_(TearDownTestSuite),
                          ZUVUNITTESTING_PROBE_(TearDownTestCase), ZUVUNITTESTING_PROBE_(TeardownSuite));
 ZUVUNITTESTING_DECLARES_(DeclaresMisspelt, ZUVUNITTESTING_PROBE_(Setup), ZUVUNITTESTING_PROBE_(setUp),
-                         ZUVUNITTESTING_PROBE_(setup), ZUVUNITTESTING_PROBE_(Teardown), ZUVUNITTESTING_PROBE_(tearDown),
-                         ZUVUNITTESTING_PROBE_(teardown), ZUVUNITTESTING_PROBE_(SetUpTestSuite),
-                         ZUVUNITTESTING_PROBE_(SetUpTestCase), ZUVUNITTESTING_PROBE_(SetupSuite),
-                         ZUVUNITTESTING_PROBE_(TearDownTestSuite), ZUVUNITTESTING_PROBE_(TearDownTestCase),
-                         ZUVUNITTESTING_PROBE_(TeardownSuite));
+                         ZUVUNITTESTING_PROBE_(Teardown), ZUVUNITTESTING_PROBE_(tearDown),
+                         ZUVUNITTESTING_PROBE_(SetUpTestSuite), ZUVUNITTESTING_PROBE_(SetUpTestCase),
+                         ZUVUNITTESTING_PROBE_(SetupSuite), ZUVUNITTESTING_PROBE_(TearDownTestSuite),
+                         ZUVUNITTESTING_PROBE_(TearDownTestCase), ZUVUNITTESTING_PROBE_(TeardownSuite));
 ZUVUNITTESTING_DECLARES_(DeclaresSetUp, ZUVUNITTESTING_PROBE_(SetUp));
 ZUVUNITTESTING_DECLARES_(DeclaresTearDown, ZUVUNITTESTING_PROBE_(TearDown));
 ZUVUNITTESTING_DECLARES_(DeclaresSetUpSuite, ZUVUNITTESTING_PROBE_(SetUpSuite));
@@ -151,10 +148,10 @@ constexpr bool CheckFixture() {
     using View = FixtureView<Fixture>;
     if constexpr (DeclaresMisspelt<Fixture>::value) {
         static_assert(!DeclaresSetUpLike<Fixture>::value,
-                      "ZUV_TEST_F(Fixture, Name): the fixture has a member Setup, setUp or setup, which is never "
+                      "ZUV_TEST_F(Fixture, Name): the fixture has a member Setup or setUp, which is never "
                       "called; name it SetUp()");
         static_assert(!DeclaresTearDownLike<Fixture>::value,
-                      "ZUV_TEST_F(Fixture, Name): the fixture has a member Teardown, tearDown or teardown, which is "
+                      "ZUV_TEST_F(Fixture, Name): the fixture has a member Teardown or tearDown, which is "
                       "never called; name it TearDown()");
         static_assert(!DeclaresSetUpSuiteLike<Fixture>::value,
                       "ZUV_TEST_F(Fixture, Name): the fixture has a member SetUpTestSuite, SetUpTestCase or "
