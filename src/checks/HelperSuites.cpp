@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <zuvunittesting/TestFailure.h>
 
 #include "checks/CheckReport.h"
+#include "run/RunScopes.h"
 #include "tree/RegistryEntries.h"
 
 namespace zuvunittesting {
@@ -48,6 +50,8 @@ struct Cases {
     // mostly come one after the other, and so skip the decoding and the search.
     TopSuite* latest = nullptr;
     std::string latestText;
+    // The suite hooks of the cases whose fixtures have them; empty for most modules.
+    std::unordered_map<const registration::CaseSpec*, const registration::SuiteHooks*> hooks;
 };
 
 Cases& GetCases() {
@@ -87,9 +91,22 @@ TestSuite& ChildSuite(TestSuite& parent, std::map<std::string, TestSuite*>& made
 }  // namespace
 
 HelperCase::HelperCase(UTF16String&& name, const registration::CaseSpec& spec)
-    : TestCaseBase(std::move(name)), spec_(&spec) {}
+    : TestCaseBase(std::move(name)), spec_(&spec) {
+    const Cases& cases = GetCases();
+    if (!cases.hooks.empty()) {
+        const auto found = cases.hooks.find(&spec);
+        if (found != cases.hooks.end()) {
+            AttachSuiteHooks(*this, *found->second);
+            hooked_ = true;
+        }
+    }
+}
 
-HelperCase::~HelperCase() = default;
+HelperCase::~HelperCase() {
+    if (hooked_) {
+        DetachSuiteHooks(*this);
+    }
+}
 
 void HelperCase::RunTest(TestContext& context) {
     try {
@@ -185,6 +202,9 @@ void RemoveCases(const CaseGroup& group) noexcept {
     auto& top = *static_cast<internal::TopSuite*>(group.suite);
     for (std::size_t i = group.first; i < group.first + group.count; ++i) {
         top.entries[i].live = false;
+        if (!cases.hooks.empty()) {
+            cases.hooks.erase(top.entries[i].spec);
+        }
     }
     top.live -= group.count;
     if (top.live == 0) {
@@ -236,6 +256,17 @@ bool AddFileCase(FileCases& cases, const CaseSpec& spec) {
         }
     }
     return true;
+}
+
+bool AddHookedFileCase(FileCases& cases, const CaseSpec& spec, const SuiteHooks& hooks) {
+    auto& table = internal::GetCases().hooks;
+    table.emplace(&spec, &hooks);
+    try {
+        return AddFileCase(cases, spec);
+    } catch (...) {
+        table.erase(&spec);
+        throw;
+    }
 }
 
 void RemoveFileCases(FileCases& cases) noexcept {

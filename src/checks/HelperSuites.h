@@ -2,6 +2,7 @@
 #ifndef ZUVUNITTESTING_SRC_CHECKS_HELPERSUITES_H
 #define ZUVUNITTESTING_SRC_CHECKS_HELPERSUITES_H
 
+#include <zuvunittesting/FixtureCases.h>
 #include <zuvunittesting/Registration.h>
 #include <zuvunittesting/TestTree.h>
 
@@ -21,6 +22,8 @@ public:
 
 private:
     const registration::CaseSpec* spec_;
+    // Whether the runner knows the case's suite hooks (RunScopes.h), which it must forget with the case.
+    bool hooked_ = false;
 };
 
 // The factory that the helpers register for every top-level suite name: builds, afresh, the suite of

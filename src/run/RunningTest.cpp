@@ -188,10 +188,14 @@ bool RunningTest::Add(UTF16String& line) {
 }
 
 void RunningTest::ReportStray(const UTF16String& line) noexcept {
+    ReportStray("zuvunittesting: stray failure from a thread whose test is not running: ", line);
+}
+
+void RunningTest::ReportStray(const char* prefix, const UTF16String& line) noexcept {
     state.strays.fetch_add(1);
     try {
         const zuvcore::UTF8String bytes = zuvcore::utility::UTF16to8(line, nullptr);
-        std::string text = "zuvunittesting: stray failure from a thread whose test is not running: ";
+        std::string text = prefix;
         text.append(bytes.data(), bytes.size());
         text += '\n';
         // One write under the stream's lock, so that lines of several threads stay whole.

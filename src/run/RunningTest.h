@@ -86,6 +86,9 @@ public:
     static bool Add(UTF16String& line);
     // Writes "zuvunittesting: stray failure ...: <line>" to standard error and counts it.
     static void ReportStray(const UTF16String& line) noexcept;
+    // Writes prefix and the line to standard error and counts it as a stray failure: a failure that
+    // belongs to no test (a tear-down's, after the tests it served).
+    static void ReportStray(const char* prefix, const UTF16String& line) noexcept;
     // The stray failures reported since the last call.
     static std::size_t TakeStrayCount() noexcept;
 };

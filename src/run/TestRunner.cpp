@@ -11,6 +11,7 @@
 
 #include "run/Isolation.h"
 #include "run/RunEvents.h"
+#include "run/RunScopes.h"
 #include "run/RunningTest.h"
 #include "run/SectionRuns.h"
 #include "run/TraceCapture.h"
@@ -57,6 +58,9 @@ void LogCollectedFailures(TestRecord& record) {
 
 TestRunner::TestRunner(TestContext& inContext, internal::TestSelection* inSelection, std::size_t expectedTests)
     : records(), context(&inContext), selection(inSelection), events(internal::RunEvents::Active()), openSuites() {
+    if (internal::AnyRunScopes()) {
+        scopes = std::make_unique<internal::RunScopes>();
+    }
     if (expectedTests != 0) {
         // One allocation of the final size each, rather than doublings that leave up to half unused.
         records.reserve(expectedTests);
@@ -65,6 +69,8 @@ TestRunner::TestRunner(TestContext& inContext, internal::TestSelection* inSelect
 }
 
 TestRunner::~TestRunner() {
+    // A walk that an exception ended still tears down what it set up.
+    scopes.reset();
     HandOverRecords();
 }
 
@@ -88,6 +94,7 @@ void TestRunner::HandOverRecords() noexcept {
 
 bool TestRunner::EnterSuite(TestSuite& suite) {
     TestQualifier::EnterSuite(suite);
+    ++depth;
     if (events) {
         // The suite's path without the separator that ends it.
         openSuites.push_back(OpenSuite{path.substr(0, path.empty() ? 0 : path.size() - 1), false});
@@ -109,8 +116,16 @@ bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
     UTF16String testPath = TestPathOf(name);
 
     if (selection != nullptr ? selection->Includes(*context, testPath) : context->IncludesTest(testPath)) {
+        if (scopes) {
+            // The environments come before the listeners hear of the first suite; a fixture's
+            // suite set-up after they heard of its suite, in the process that runs the walk.
+            scopes->EnterRun();
+        }
         if (events) {
             StartOpenSuites();
+        }
+        if (scopes) {
+            standIn = scopes->EnterCase(testCase, depth);
         }
         if (context->IsVerbose()) {
             WriteRunningLine(context->TraceOut(), name);
@@ -148,6 +163,10 @@ void TestRunner::WriteRunningLine(zuvcore::UTF16OutputStream& out, const UTF16St
 
 bool TestRunner::LeaveSuite(TestSuite& suite) {
     TestQualifier::LeaveSuite(suite);
+    depth -= depth != 0 ? 1 : 0;
+    if (scopes) {
+        scopes->Leave(depth);
+    }
     if (events && !openSuites.empty()) {
         const OpenSuite left = std::move(openSuites.back());
         openSuites.pop_back();
@@ -185,7 +204,10 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
         // logs the outcome.
         TestTimer timer(record);
         try {
-            if (internal::IsolationOn()) {
+            if (standIn != nullptr) {
+                // Its set-up failed: the test fails (or skips) with that, and its body does not run.
+                standIn->Replay(*context);
+            } else if (internal::IsolationOn()) {
                 internal::RunIsolated(testCase, *context);
             } else {
                 // Once, or once per leaf section.

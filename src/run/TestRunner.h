@@ -3,6 +3,7 @@
 #define ZUVUNITTESTING_SRC_RUN_TESTRUNNER_H
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <zuvunittesting/TestContext.h>
@@ -13,6 +14,8 @@
 namespace zuvunittesting {
 
 namespace internal {
+class RunScopes;
+struct SetUpFailure;
 class TestSelection;
 }  // namespace internal
 
@@ -72,6 +75,13 @@ private:
     bool events;
     bool handedOver = false;
     std::vector<OpenSuite> openSuites;
+    // The environments and suite hooks around the tests; null for a run without any (fixed for the
+    // walk), which then pays nothing for them.
+    std::unique_ptr<internal::RunScopes> scopes;
+    // How many suites the walk is inside, the root included.
+    std::size_t depth = 0;
+    // What a failed set-up gives the case about to run in place of its body; only with scopes.
+    const internal::SetUpFailure* standIn = nullptr;
 };
 
 }  // namespace zuvunittesting

@@ -13,6 +13,8 @@ struct Point {
 
 class Counter {
 protected:
+    static void SetUpSuite() {}
+    static void TearDownSuite() {}
     void SetUp() { count = 1; }
     void TearDown() { count = 0; }
     int count = 0;
@@ -29,7 +31,14 @@ int Throw() {
     throw 1;
 }
 
+class Service : public zuvunittesting::Environment {
+public:
+    void SetUp() override {}
+};
+
 }  // namespace
+
+ZUV_ENVIRONMENT(Service);
 
 ZUV_TEST(Light, Traces) {
     zuvunittesting::Trace("UTF-8");
