@@ -1,4 +1,4 @@
-// The reports of failed checks: their descriptions, the composed failure line, and where it goes.
+// The reports of failed checks: the composed failure line, where it goes, skips and scoped context.
 #include <pthread.h>
 
 #include <exception>
