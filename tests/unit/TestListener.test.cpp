@@ -290,8 +290,8 @@ TEST_F(TestListenerTest, AFailedCheckInATestsEventCountsForThatTestWithItsText) 
         std::string expectedLines;
         for (const std::string& failure : c.failures) {
             const bool own = failure.compare(0, 7, "failed ") != 0;
-            expectedLines +=
-                failure + place(own ? kFailsLine : FailsInEvent::kLine + (c.fatal ? 0 : 3)) + "; function: " + c.test + "\r\n";
+            expectedLines += failure + place(own ? kFailsLine : FailsInEvent::kLine + (c.fatal ? 0 : 3)) +
+                             "; function: " + c.test + "\r\n";
         }
         const std::string heading = std::string("Running tests (") + c.test + "):\r\n" +
                                     std::string(std::string(c.test).size() + 17, '-') + "\r\n";
