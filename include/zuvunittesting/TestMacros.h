@@ -1,6 +1,6 @@
 // The light header of a test file, the one to include by default: every test and check macro.
 // Its parts (private; include this header, not them): the checks (CheckMacros.h), test functions
-// (CaseRegistration.h), fixtures (FixtureCases.h), rows and types (RowCases.h). Light, for the fixed
+// (CaseRegistration.h), fixtures (FixtureCases.h), rows and types (RowCases.h), tags (TestTags.h). Light, for the fixed
 // cost that every test file pays: it pulls in no Boost and, of the standard library, only <cstddef>,
 // <iosfwd>, <new>, <type_traits>, <typeinfo> and <utility>; the texts of failures are built by the
 // library. Contract:
@@ -19,5 +19,6 @@
 #include <zuvunittesting/CheckMacros.h>
 #include <zuvunittesting/FixtureCases.h>
 #include <zuvunittesting/RowCases.h>
+#include <zuvunittesting/TestTags.h>
 
 #endif

@@ -169,7 +169,10 @@ void Slowest(const UTF16String& arguments, UTF16OutputStream& out) {
     }
     std::vector<const TestResult*> slowest;
     for (const TestResult& result : driver.GetLastRun().tests) {
-        slowest.push_back(&result);
+        // A disabled test never ran: it has no time to rank.
+        if (!result.disabled) {
+            slowest.push_back(&result);
+        }
     }
     // The longest first; equal times keep the order in which the tests ran.
     std::stable_sort(slowest.begin(), slowest.end(),

@@ -17,6 +17,7 @@
 #include "run/LastRun.h"
 #include "run/RunEvents.h"
 #include "run/RunningTest.h"
+#include "run/ShuffledWalk.h"
 #include "run/TestRunner.h"
 #include "run/Timing.h"
 #include "selection/TestLister.h"
@@ -187,13 +188,14 @@ namespace {
 // A listing of the cases that selection takes (the context's own selection when null), after select()
 // has set up the context.
 void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSelection* selection,
-                  const std::function<void()>& select) {
+                  const std::function<void()>& select, bool marks = false) {
     TestContext& context = driver.Context();
     internal::SetLastListingCount(0);
     WriteHeading(context.TraceOut(), Ascii("Installed tests"), shown);
     try {
         select();
         TestLister lister(context, selection);
+        lister.ShowMarks(marks);
         driver.GetRootSuite().Accept(lister);
         internal::SetLastListingCount(lister.Listed());
         context.TraceOut() << LineEnd;
@@ -232,7 +234,11 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         }
         internal::RunEvents::RunStart(context, start);
         TestRunner runner(context, selection.get(), start.selectedTests);
-        root.Accept(runner);
+        if (internal::Shuffles()) {
+            internal::WalkShuffled(root, runner, internal::ShuffleSeed());
+        } else {
+            root.Accept(runner);
+        }
         context.TraceOut() << LineEnd;
         context.Summary();
         context.TraceOut().flush();
@@ -265,7 +271,7 @@ void TestDriver::List(const UTF16String& path) {
 
 void TestDriver::Find(const UTF16String& patterns) {
     internal::FilterSelection selection(patterns);
-    ListSelected(*this, patterns, &selection, [] {});
+    ListSelected(*this, patterns, &selection, [] {}, true);
 }
 
 void TestDriver::Run(const UTF16String& path) {

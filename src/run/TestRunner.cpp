@@ -12,8 +12,10 @@
 #include "run/Isolation.h"
 #include "run/RunEvents.h"
 #include "run/RunningTest.h"
+#include "run/ShuffledWalk.h"
 #include "run/TraceCapture.h"
 #include "selection/TestSelection.h"
+#include "tree/TestMarks.h"
 
 namespace zuvunittesting {
 
@@ -108,6 +110,13 @@ bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
     UTF16String testPath = TestPathOf(name);
 
     if (selection != nullptr ? selection->Includes(*context, testPath) : context->IncludesTest(testPath)) {
+        // A disabled case is selected but not run; the results carry it as skipped.
+        if (internal::IsDisabledPath(testPath) && !internal::RunsDisabled()) {
+            if (events) {
+                internal::RunEvents::KeepDisabled(std::move(testPath));
+            }
+            return !context->ShouldStop();
+        }
         if (events) {
             StartOpenSuites();
         }
