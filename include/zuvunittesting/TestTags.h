@@ -61,9 +61,9 @@ private:
 
 // Tags the case at a display path given as a string literal, whatever form defined it (fixtures, rows,
 // nested suites): ZUV_TAGS("Db.Query", "[slow][db]"). A malformed tag text is a build error.
-#define ZUV_TAGS(displayPath, tags)                                                                         \
-    static_assert(::zuvunittesting::registration::ValidTags(tags),                                          \
-                  "tags are written \"[name][name]...\", each name of A-Z a-z 0-9 _ . ! # @ / +");          \
+#define ZUV_TAGS(displayPath, tags)                                                                      \
+    static_assert(::zuvunittesting::registration::ValidTags(tags),                                       \
+                  "tags are written \"[name][name]...\", each name of A-Z a-z 0-9 _ . ! # @ / +");       \
     [[maybe_unused]] static const ::zuvunittesting::registration::TagRegistration ZUVUNITTESTING_CONCAT( \
         zuvTags_, __COUNTER__)((displayPath), (tags))
 

@@ -14,6 +14,7 @@
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/Parameterized.h>
 #include <zuvunittesting/Registration.h>
+#include <zuvunittesting/TestTags.h>
 #include <zuvunittesting/Trace.h>
 #include <zuvunittesting/Utf8Text.h>
 

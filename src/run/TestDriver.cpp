@@ -271,7 +271,8 @@ void TestDriver::List(const UTF16String& path) {
 
 void TestDriver::Find(const UTF16String& patterns) {
     internal::FilterSelection selection(patterns);
-    ListSelected(*this, patterns, &selection, [] {}, true);
+    ListSelected(
+        *this, patterns, &selection, [] {}, true);
 }
 
 void TestDriver::Run(const UTF16String& path) {

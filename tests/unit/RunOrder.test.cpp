@@ -66,8 +66,19 @@ protected:
 };
 
 const Paths kTreeOrder = {
-    "root.A.1", "root.A.2", "root.A.3", "root.A.4", "root.A.5", "root.B.1", "root.B.2", "root.B.3",
-    "root.B.4", "root.B.5", "root.N.Inner.x", "root.c", "root.N.Inner.DISABLED_y (disabled)",
+    "root.A.1",
+    "root.A.2",
+    "root.A.3",
+    "root.A.4",
+    "root.A.5",
+    "root.B.1",
+    "root.B.2",
+    "root.B.3",
+    "root.B.4",
+    "root.B.5",
+    "root.N.Inner.x",
+    "root.c",
+    "root.N.Inner.DISABLED_y (disabled)",
     "root.N.DISABLED_Off.z (disabled)",
 };
 
@@ -77,11 +88,16 @@ TEST(DisabledPathTest, AnyComponentBelowTheRootThatBeginsWithTheMarkDisables) {
         bool disabled;
     };
     const Case cases[] = {
-        {"root.Suite.DISABLED_Name", true},    {"root.DISABLED_Suite.Name", true},
-        {"root.Outer.DISABLED_In.Name", true}, {"root.Suite.DISABLED_", true},
-        {"root.Suite.Name_DISABLED_", false},  {"root.Suite.XDISABLED_Name", false},
-        {"root.Suite.disabled_Name", false},   {"root.Suite.DISABLED", false},
-        {"root.", false},                      {"root.A.std::DISABLED_x", false},
+        {"root.Suite.DISABLED_Name", true},
+        {"root.DISABLED_Suite.Name", true},
+        {"root.Outer.DISABLED_In.Name", true},
+        {"root.Suite.DISABLED_", true},
+        {"root.Suite.Name_DISABLED_", false},
+        {"root.Suite.XDISABLED_Name", false},
+        {"root.Suite.disabled_Name", false},
+        {"root.Suite.DISABLED", false},
+        {"root.", false},
+        {"root.A.std::DISABLED_x", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(internal::IsDisabledPath(U(c.path)), c.disabled) << c.path;

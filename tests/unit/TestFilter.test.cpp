@@ -194,8 +194,8 @@ namespace {
 
 // Tagged cases: a display path and its tags ("" for none).
 const std::vector<std::pair<std::string, std::string>> kTagged = {
-    {"Db.Query", "[slow][db]"}, {"Db.Insert", "[db]"},   {"Db.Plain", ""},
-    {"Net.Connect", "[slow][net]"}, {"Net.Fails", ""}, {"Odd.[db]", ""},
+    {"Db.Query", "[slow][db]"},     {"Db.Insert", "[db]"}, {"Db.Plain", ""},
+    {"Net.Connect", "[slow][net]"}, {"Net.Fails", ""},     {"Odd.[db]", ""},
 };
 
 Paths SelectedByTags(const std::string& patterns) {
