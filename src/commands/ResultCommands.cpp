@@ -141,7 +141,9 @@ void Repeat(const UTF16String& arguments, UTF16OutputStream& out) {
             break;
         }
         // The tree stays as it is between rounds, so every later round would select nothing too.
-        empty = driver.HasLastRun() && driver.GetLastRun().tests.empty();
+        // The disabled tests that the results carry did not run.
+        empty = driver.HasLastRun() && std::all_of(driver.GetLastRun().tests.begin(), driver.GetLastRun().tests.end(),
+                                                   [](const TestResult& result) { return result.disabled; });
         if (empty) {
             break;
         }

@@ -23,6 +23,7 @@
 #include "selection/TestLister.h"
 #include "selection/TestSelection.h"
 #include "tree/RegistryEntries.h"
+#include "tree/TestMarks.h"
 
 namespace zuvunittesting {
 
@@ -64,7 +65,9 @@ public:
         // One buffer for every path: the count costs no allocation per case.
         testPath_.assign(path);
         testPath_.append(internal::NameOf(testCase));
-        if (selection_.Includes(context_, testPath_)) {
+        // A disabled case is selected but does not run, so it is not among the tests a listener expects.
+        if (selection_.Includes(context_, testPath_) &&
+            (internal::RunsDisabled() || !internal::IsDisabledPath(testPath_))) {
             ++count;
         }
         return true;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <zuvunittesting/TestDriver.h>
+#include <zuvunittesting/TestListener.h>
 
 #include "TestSupport.h"
 #include "tree/TestMarks.h"
@@ -110,9 +111,22 @@ TEST_F(RunOrderTest, ByDefaultTheRunKeepsTreeOrderAndListsDisabledTestsAfterward
     EXPECT_EQ(Utf8(stream.view()).find("DISABLED_"), std::string::npos) << "a disabled test ran";
 }
 
-TEST_F(RunOrderTest, RunDisabledRunsThemInTheirPlace) {
+// Keeps how many tests each run's start announces.
+class StartListener : public TestListener {
+public:
+    void OnRunStart(const RunStartEvent& event) override { selected.push_back(event.selectedTests); }
+    std::vector<std::size_t> selected;
+};
+
+TEST_F(RunOrderTest, RunDisabledRunsThemInTheirPlaceAndTheRunsStartCountsWhatRuns) {
+    StartListener listener;
+    TestDriver::AddListener(&listener);
+    EXPECT_EQ(Ran("N"),
+              (Paths{"root.N.Inner.x", "root.N.Inner.DISABLED_y (disabled)", "root.N.DISABLED_Off.z (disabled)"}));
     SetRunDisabled(true);
     EXPECT_EQ(Ran("N"), (Paths{"root.N.Inner.x", "root.N.Inner.DISABLED_y", "root.N.DISABLED_Off.z"}));
+    TestDriver::RemoveListener(&listener);
+    EXPECT_EQ(listener.selected, (std::vector<std::size_t>{1, 3}));
 }
 
 TEST_F(RunOrderTest, OneSeedGivesOneOrderOfEveryTestWhateverTheSelection) {
