@@ -71,7 +71,7 @@ const RunResults& LastRunKeeper::LastRun() const {
     }
     // The only allocation; the rest moves, so that running out of memory leaves the compact form.
     std::vector<TestResult> tests(last_.outcomes.size() + last_.disabled.size());
-    for (std::size_t i = 0; i < tests.size(); ++i) {
+    for (std::size_t i = 0; i < last_.outcomes.size(); ++i) {
         TestResult& test = tests[i];
         test.outcome = last_.outcomes[i];
         if (i < last_.records.size()) {
