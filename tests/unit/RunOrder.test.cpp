@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestListener.h>
+#include <zuvunittesting/TestTags.h>
 
 #include "TestSupport.h"
 #include "tree/TestMarks.h"
@@ -127,6 +128,23 @@ TEST_F(RunOrderTest, RunDisabledRunsThemInTheirPlaceAndTheRunsStartCountsWhatRun
     EXPECT_EQ(Ran("N"), (Paths{"root.N.Inner.x", "root.N.Inner.DISABLED_y", "root.N.DISABLED_Off.z"}));
     TestDriver::RemoveListener(&listener);
     EXPECT_EQ(listener.selected, (std::vector<std::size_t>{1, 3}));
+}
+
+TEST_F(RunOrderTest, TheResultsCarryTheTagsRegisteredForEachPathUntilTheyAreTakenBack) {
+    std::vector<std::string> tags;
+    {
+        const registration::TagRegistration first("A.2", "[slow][db]");
+        const registration::TagRegistration disabled("N.Inner.DISABLED_y", "[old]");
+        TestDriver::Instance()->Run(U("A.2"));
+        tags.push_back(Utf8(TestDriver::Instance()->GetLastRun().tests.at(0).tags));
+        TestDriver::Instance()->Run(U("N.Inner"));
+        for (const TestResult& test : TestDriver::Instance()->GetLastRun().tests) {
+            tags.push_back(Utf8(test.tags));
+        }
+    }
+    TestDriver::Instance()->Run(U("A.2"));
+    tags.push_back(Utf8(TestDriver::Instance()->GetLastRun().tests.at(0).tags));
+    EXPECT_EQ(tags, (std::vector<std::string>{"[slow][db]", "", "[old]", ""}));
 }
 
 TEST_F(RunOrderTest, OneSeedGivesOneOrderOfEveryTestWhateverTheSelection) {
