@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <zuvunittesting/Library.h>
+#include <zuvunittesting/RunOrder.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/TestRegistry.h>
 
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
     }
     zuvunittesting::TestDriver::SetShard(shard.index, shard.count);
     zuvunittesting::TestDriver::SetIsolation(options.isolate, options.timeout);
+    zuvunittesting::SetRunDisabled(options.runDisabled);
+    if (options.shuffle) {
+        zuvunittesting::SetShuffle(true, options.seed);
+        std::fprintf(stderr, "zuvconsole: shuffling with seed %llu (--shuffle --seed %llu repeats the order)\n",
+                     options.seed, options.seed);
+    }
 
     int status = zuvconsole::kExitSuccess;
     {

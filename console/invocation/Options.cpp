@@ -1,7 +1,10 @@
 // zuvconsole's options, parsed by CLI11; the help text is the console's own.
 #include "invocation/Options.h"
 
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 
 #include <CLI/CLI.hpp>
@@ -21,7 +24,7 @@ namespace {
 const char kUsage[] =
     "usage: zuvconsole [--help] [--version] [--allow-empty] [--fail-fast] [--report FORMAT:FILE]...\n"
     "                  [--shard I/N] [--watch] [--isolate [--timeout SECONDS]] [--line-writes]\n"
-    "                  [-c COMMAND]... [MODULE]...\n"
+    "                  [--shuffle [--seed N]] [--run-disabled] [-c COMMAND]... [MODULE]...\n"
     "\n"
     "Loads each MODULE (a shared library of tests) in order, then executes console lines:\n"
     "each -c COMMAND in order, or else the lines of standard input (an interactive console\n"
@@ -40,6 +43,11 @@ const char kUsage[] =
     "  --timeout SECONDS      with --isolate, kill a body that runs longer and fail its test\n"
     "  --shard I/N            run only shard I (0 to N-1) of N: every N-th selected test from the\n"
     "                         I-th on; else $TEST_SHARD_INDEX of $TEST_TOTAL_SHARDS when both are set\n"
+    "  --shuffle              run the suites and tests in a random order drawn from a seed, which\n"
+    "                         is written to standard error and kept in the reports\n"
+    "  --seed N               with --shuffle, draw the order from N (0 to 18446744073709551615):\n"
+    "                         the same N repeats an order\n"
+    "  --run-disabled         run also the disabled tests (a name part that begins with DISABLED_)\n"
     "  --line-writes          write each line at once also to a file or a pipe, as on a terminal\n"
     "                         (else the output is gathered there into large writes, each line\n"
     "                         written within 100 ms and before a crash)\n"
@@ -53,6 +61,33 @@ const char kUsage[] =
     "a run was terminated or a run selected no test; 2 for a usage error, a module that cannot\n"
     "be loaded, an unknown command or a command that raised an error; 130 when Ctrl-C stopped a\n"
     "run of commands from -c or from standard input off a terminal.\n";
+
+// A seed in decimal digits only, within 64 bits.
+bool ParseSeed(const std::string& text, unsigned long long& seed) {
+    if (text.empty() || text.size() > 20) {
+        return false;
+    }
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > (ULLONG_MAX - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
+    }
+    seed = value;
+    return true;
+}
+
+// A seed that differs from one invocation to the next.
+unsigned long long DrawSeed() {
+    std::random_device device;
+    return (static_cast<unsigned long long>(device()) << 32) ^ device() ^
+           static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
 
 }  // namespace
 
@@ -69,6 +104,9 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     app.add_flag("--watch", options.watch);
     app.add_flag("--isolate", options.isolate);
     app.add_flag("--line-writes", options.lineWrites);
+    app.add_flag("--shuffle", options.shuffle);
+    app.add_flag("--run-disabled", options.runDisabled);
+    app.add_option("--seed", options.seedText)->expected(1);
     app.add_option("--timeout", options.timeout)->expected(1)->check(CLI::Range(1u, 86400u));
     app.add_option("--report", options.reports)->expected(1)->allow_extra_args(false)->take_all();
     app.add_option("--shard", options.shard)->expected(1);
@@ -99,6 +137,20 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "zuvconsole: %s\n%s", error.what(), kUsage);
         return kExitError;
+    }
+    if (!options.seedText.empty() && !options.shuffle) {
+        std::fprintf(stderr, "zuvconsole: --seed needs --shuffle\n%s", kUsage);
+        return kExitError;
+    }
+    if (options.shuffle) {
+        if (options.seedText.empty()) {
+            options.seed = DrawSeed();
+        } else if (!ParseSeed(options.seedText, options.seed)) {
+            std::fprintf(stderr,
+                         "zuvconsole: --seed must be a whole number from 0 to 18446744073709551615, not \"%s\"\n%s",
+                         options.seedText.c_str(), kUsage);
+            return kExitError;
+        }
     }
     if (options.timeout != 0 && !options.isolate) {
         std::fprintf(stderr, "zuvconsole: --timeout needs --isolate\n%s", kUsage);

@@ -30,6 +30,13 @@ struct Options {
     std::vector<std::string> reports;
     // The --shard specification "I/N", checked; empty when not given.
     std::string shard;
+    // Whether runs walk in a seeded random order; the --seed given (empty when none) and the seed
+    // used, checked or drawn.
+    bool shuffle = false;
+    std::string seedText;
+    unsigned long long seed = 0;
+    // Whether runs take the disabled tests too.
+    bool runDisabled = false;
 };
 
 // Parses the arguments into options. Returns -1 to go on, or the exit status to end with: 0 after

@@ -2,6 +2,7 @@
 #ifndef ZUVUNITTESTING_RUNRESULTS_H
 #define ZUVUNITTESTING_RUNRESULTS_H
 
+#include <cstdint>
 #include <vector>
 
 #include <zuvcore/UTF16String.h>
@@ -39,6 +40,11 @@ struct TestResult {
     UTF16String failureText;
     // What its body wrote to the trace stream between its "Running:" line and its record.
     UTF16String traceText;
+    // Whether it was selected but not run because it is disabled (a "DISABLED_" name); it is then
+    // kSkipped with the text "disabled", listed after the tests that ran.
+    bool disabled = false;
+    // Its tags as given ("[slow][db]"), taken when the results are first read; empty for none.
+    UTF16String tags;
 };
 
 // The results of one run, in the order the tests ran.
@@ -52,6 +58,9 @@ struct RunResults {
     // Whether the run stopped before its end ("Test sequence terminated!").
     bool terminated = false;
     std::vector<TestResult> tests;
+    // Whether the run walked in a shuffled order, and its seed (0 when not shuffled).
+    bool shuffled = false;
+    std::uint64_t seed = 0;
 };
 
 }  // namespace zuvunittesting

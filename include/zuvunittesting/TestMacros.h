@@ -1,9 +1,9 @@
 // The light header of a test file, the one to include by default: every test and check macro.
 // Its parts (private; include this header, not them): the checks (CheckMacros.h), test functions
 // (CaseRegistration.h), fixtures (FixtureCases.h), rows and types (RowCases.h), sections (Sections.h),
-// environments (Environment.h). Light, for the fixed cost that every test file pays: it pulls in no
-// Boost and, of the standard library, only <cstddef>, <iosfwd>, <new>, <type_traits>, <typeinfo> and
-// <utility>; the texts of failures are built by the library. Contract:
+// environments (Environment.h), tags (TestTags.h). Light, for the fixed cost that every test file pays:
+// it pulls in no Boost and, of the standard library, only <cstddef>, <iosfwd>, <new>, <type_traits>,
+// <typeinfo> and <utility>; the texts of failures are built by the library. Contract:
 // - Every macro works as with <zuvunittesting/Testing.h>, which adds the library's classes, the
 //   trace stream's LineEnd and Utf8, the heavier standard headers and ValueText().
 // - Values are written as there: a ZuvValueText(const T&) of yours returning std::string (your
@@ -21,5 +21,6 @@
 #include <zuvunittesting/FixtureCases.h>
 #include <zuvunittesting/RowCases.h>
 #include <zuvunittesting/Sections.h>
+#include <zuvunittesting/TestTags.h>
 
 #endif

@@ -15,6 +15,7 @@
 #include <zuvunittesting/Parameterized.h>
 #include <zuvunittesting/Registration.h>
 #include <zuvunittesting/Sections.h>
+#include <zuvunittesting/TestTags.h>
 #include <zuvunittesting/Trace.h>
 #include <zuvunittesting/Utf8Text.h>
 

@@ -141,7 +141,9 @@ void Repeat(const UTF16String& arguments, UTF16OutputStream& out) {
             break;
         }
         // The tree stays as it is between rounds, so every later round would select nothing too.
-        empty = driver.HasLastRun() && driver.GetLastRun().tests.empty();
+        // The disabled tests that the results carry did not run.
+        empty = driver.HasLastRun() && std::all_of(driver.GetLastRun().tests.begin(), driver.GetLastRun().tests.end(),
+                                                   [](const TestResult& result) { return result.disabled; });
         if (empty) {
             break;
         }
@@ -169,7 +171,10 @@ void Slowest(const UTF16String& arguments, UTF16OutputStream& out) {
     }
     std::vector<const TestResult*> slowest;
     for (const TestResult& result : driver.GetLastRun().tests) {
-        slowest.push_back(&result);
+        // A disabled test never ran: it has no time to rank.
+        if (!result.disabled) {
+            slowest.push_back(&result);
+        }
     }
     // The longest first; equal times keep the order in which the tests ran.
     std::stable_sort(slowest.begin(), slowest.end(),

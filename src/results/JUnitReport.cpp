@@ -63,11 +63,19 @@ void AppendTestCase(std::string& out, const UTF16String& suiteName, const TestRe
     AppendAttribute(out, "name", ToUtf8(internal::CaseName(test)));
     AppendAttribute(out, "classname", ToUtf8(suiteName));
     AppendAttribute(out, "time", internal::SecondsText(internal::Microseconds(test.duration)));
-    if (test.outcome == TestOutcome::kPassed && test.traceText.empty()) {
+    if (test.outcome == TestOutcome::kPassed && test.traceText.empty() && test.tags.empty()) {
         out += "/>\n";
         return;
     }
     out += ">\n";
+    if (!test.tags.empty()) {
+        out += "      <properties>\n";
+        for (const std::string& tag : internal::TagNames(ToUtf8(test.tags))) {
+            out += "  ";
+            AppendProperty(out, "tag", tag);
+        }
+        out += "      </properties>\n";
+    }
     switch (test.outcome) {
         case TestOutcome::kPassed:
             break;
@@ -137,6 +145,9 @@ void MakeJUnitReport(RunList runs, ReportText& text) {
             AppendProperty(out, "run", std::to_string(runIndex + 1));
             AppendProperty(out, "selection", ToUtf8(run.selection));
             AppendProperty(out, "terminated", run.terminated ? "true" : "false");
+            if (run.shuffled) {
+                AppendProperty(out, "seed", std::to_string(run.seed));
+            }
             out += "    </properties>\n";
             for (const TestResult* test : group.tests) {
                 AppendTestCase(out, group.name, *test);

@@ -153,6 +153,20 @@ void Test(JsonWriter& json, const TestResult& test) {
     json.String(ToUtf8(test.failureText));
     json.Key("traceText");
     json.String(ToUtf8(test.traceText));
+    // Only when they say something, so that a report of a run without them stays as it was.
+    if (test.disabled) {
+        json.Key("disabled");
+        json.Bool(true);
+    }
+    if (!test.tags.empty()) {
+        json.Key("tags");
+        json.OpenArray();
+        for (const std::string& tag : internal::TagNames(ToUtf8(test.tags))) {
+            json.Element();
+            json.String(tag);
+        }
+        json.CloseArray();
+    }
     json.CloseObject();
 }
 
@@ -171,6 +185,11 @@ void Run(JsonWriter& json, const RunResults& run, OutcomeCounts& totals) {
     Duration(json, internal::Microseconds(run.totalDuration));
     json.Key("terminated");
     json.Bool(run.terminated);
+    if (run.shuffled) {
+        // A string: a 64-bit seed does not fit every reader's numbers.
+        json.Key("seed");
+        json.String(std::to_string(run.seed));
+    }
     json.Key("counts");
     json.OpenObject();
     CountMembers(json, counts);

@@ -59,6 +59,18 @@ UTF16String SuiteName(const TestResult& test) {
     return suite;
 }
 
+std::vector<std::string> TagNames(const std::string& tags) {
+    std::vector<std::string> names;
+    for (std::size_t open = tags.find('['); open != std::string::npos; open = tags.find('[', open + 1)) {
+        const std::size_t close = tags.find(']', open);
+        if (close == std::string::npos) {
+            break;
+        }
+        names.push_back(tags.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
 UTF16String CaseName(const TestResult& test) {
     return test.path.substr(NameStart(test));
 }

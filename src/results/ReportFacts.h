@@ -24,6 +24,9 @@ UTF16String SuiteName(const TestResult& test);
 // of path (all of path when it holds no ".").
 UTF16String CaseName(const TestResult& test);
 
+// The names of the tags in "[slow][db]" ("slow", "db"), in order.
+std::vector<std::string> TagNames(const std::string& tags);
+
 // The cases of one suite in one run, in the order they ran.
 struct SuiteGroup {
     UTF16String name;

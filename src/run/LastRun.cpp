@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "run/ShuffledWalk.h"
+#include "tree/TestMarks.h"
+
 namespace zuvunittesting {
 namespace internal {
 
@@ -10,6 +13,8 @@ void LastRunKeeper::OnRunStart(const RunStartEvent& event) {
     current_ = Kept();
     current_.run.selection = event.selection;
     current_.run.startTime = event.startTime;
+    current_.run.shuffled = Shuffles();
+    current_.run.seed = current_.run.shuffled ? ShuffleSeed() : 0;
     // Known when a listener wants it counted; else the outcomes grow as the tests end.
     current_.outcomes.reserve(event.selectedTests);
     running_ = true;
@@ -30,6 +35,12 @@ void LastRunKeeper::Keep(TestResult& result) {
 void LastRunKeeper::KeepRecords(std::vector<TestRecord>&& records) noexcept {
     if (running_) {
         current_.records = std::move(records);
+    }
+}
+
+void LastRunKeeper::KeepDisabled(UTF16String&& testPath) {
+    if (running_) {
+        current_.disabled.push_back(std::move(testPath));
     }
 }
 
@@ -59,8 +70,8 @@ const RunResults& LastRunKeeper::LastRun() const {
         return last_.run;
     }
     // The only allocation; the rest moves, so that running out of memory leaves the compact form.
-    std::vector<TestResult> tests(last_.outcomes.size());
-    for (std::size_t i = 0; i < tests.size(); ++i) {
+    std::vector<TestResult> tests(last_.outcomes.size() + last_.disabled.size());
+    for (std::size_t i = 0; i < last_.outcomes.size(); ++i) {
         TestResult& test = tests[i];
         test.outcome = last_.outcomes[i];
         if (i < last_.records.size()) {
@@ -74,10 +85,25 @@ const RunResults& LastRunKeeper::LastRun() const {
         test.failureText = std::move(kept.failureText);
         test.traceText = std::move(kept.traceText);
     }
+    for (std::size_t i = 0; i < last_.disabled.size(); ++i) {
+        TestResult& test = tests[last_.outcomes.size() + i];
+        test.path = std::move(last_.disabled[i]);
+        test.outcome = TestOutcome::kSkipped;
+        test.disabled = true;
+        test.failureText = u"disabled\r\n";
+    }
+    if (HasTestTags()) {
+        for (TestResult& test : tests) {
+            if (const UTF16String* tags = TestTagsOf(test.path)) {
+                test.tags = *tags;
+            }
+        }
+    }
     last_.run.tests = std::move(tests);
     last_.records = std::vector<TestRecord>();
     last_.outcomes = std::vector<TestOutcome>();
     last_.texts = std::vector<Texts>();
+    last_.disabled = std::vector<UTF16String>();
     last_.spelledOut = true;
     return last_.run;
 }

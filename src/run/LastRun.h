@@ -32,6 +32,9 @@ public:
     // Takes the run's records over, in the order the tests ran: the n-th belongs to the n-th result
     // kept (a record after the last result kept, whose test did not end, is not part of the results).
     void KeepRecords(std::vector<TestRecord>&& records) noexcept;
+    // Keeps a selected case that did not run because it is disabled; the results list it, skipped,
+    // after the tests that ran.
+    void KeepDisabled(UTF16String&& testPath);
     // Keeps the run under way as it stands, marked terminated.
     void Abandon() noexcept;
     // Whether a run has ended since the driver was created.
@@ -54,6 +57,7 @@ private:
         std::vector<TestRecord> records;
         std::vector<TestOutcome> outcomes;
         std::vector<Texts> texts;
+        std::vector<UTF16String> disabled;
         bool spelledOut = false;
     };
 

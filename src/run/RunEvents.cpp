@@ -235,6 +235,13 @@ void RunEvents::KeepRecords(std::vector<TestRecord>&& records) noexcept {
     }
 }
 
+void RunEvents::KeepDisabled(UTF16String&& testPath) {
+    LastRunKeeper* keeper = TheListeners().driverListener;
+    if (keeper != nullptr) {
+        keeper->KeepDisabled(std::move(testPath));
+    }
+}
+
 void RunEvents::SuiteEnd(const UTF16String& suitePath) {
     Dispatch("OnSuiteEnd", [&suitePath](TestListener& listener) { listener.OnSuiteEnd(suitePath); });
 }

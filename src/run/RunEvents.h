@@ -50,6 +50,8 @@ public:
     // Hands the run's records, in the order its tests ran, to the results of the run, which keep
     // their paths and times.
     static void KeepRecords(std::vector<TestRecord>&& records) noexcept;
+    // Hands a selected case that did not run because it is disabled to the results of the run.
+    static void KeepDisabled(UTF16String&& testPath);
     static void SuiteEnd(const UTF16String& suitePath);
     // Ends the run: the context is no longer the running one afterwards.
     static void RunEnd(const RunEndEvent& event);

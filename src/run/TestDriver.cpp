@@ -17,11 +17,13 @@
 #include "run/LastRun.h"
 #include "run/RunEvents.h"
 #include "run/RunningTest.h"
+#include "run/ShuffledWalk.h"
 #include "run/TestRunner.h"
 #include "run/Timing.h"
 #include "selection/TestLister.h"
 #include "selection/TestSelection.h"
 #include "tree/RegistryEntries.h"
+#include "tree/TestMarks.h"
 
 namespace zuvunittesting {
 
@@ -63,7 +65,9 @@ public:
         // One buffer for every path: the count costs no allocation per case.
         testPath_.assign(path);
         testPath_.append(internal::NameOf(testCase));
-        if (selection_.Includes(context_, testPath_)) {
+        // A disabled case is selected but does not run, so it is not among the tests a listener expects.
+        if (selection_.Includes(context_, testPath_) &&
+            (internal::RunsDisabled() || !internal::IsDisabledPath(testPath_))) {
             ++count;
         }
         return true;
@@ -187,13 +191,14 @@ namespace {
 // A listing of the cases that selection takes (the context's own selection when null), after select()
 // has set up the context.
 void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSelection* selection,
-                  const std::function<void()>& select) {
+                  const std::function<void()>& select, bool marks = false) {
     TestContext& context = driver.Context();
     internal::SetLastListingCount(0);
     WriteHeading(context.TraceOut(), Ascii("Installed tests"), shown);
     try {
         select();
         TestLister lister(context, selection);
+        lister.ShowMarks(marks);
         driver.GetRootSuite().Accept(lister);
         internal::SetLastListingCount(lister.Listed());
         context.TraceOut() << LineEnd;
@@ -232,7 +237,11 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         }
         internal::RunEvents::RunStart(context, start);
         TestRunner runner(context, selection.get(), start.selectedTests);
-        root.Accept(runner);
+        if (internal::Shuffles()) {
+            internal::WalkShuffled(root, runner, internal::ShuffleSeed());
+        } else {
+            root.Accept(runner);
+        }
         context.TraceOut() << LineEnd;
         context.Summary();
         context.TraceOut().flush();
@@ -265,7 +274,8 @@ void TestDriver::List(const UTF16String& path) {
 
 void TestDriver::Find(const UTF16String& patterns) {
     internal::FilterSelection selection(patterns);
-    ListSelected(*this, patterns, &selection, [] {});
+    ListSelected(
+        *this, patterns, &selection, [] {}, true);
 }
 
 void TestDriver::Run(const UTF16String& path) {

@@ -14,8 +14,10 @@
 #include "run/RunScopes.h"
 #include "run/RunningTest.h"
 #include "run/SectionRuns.h"
+#include "run/ShuffledWalk.h"
 #include "run/TraceCapture.h"
 #include "selection/TestSelection.h"
+#include "tree/TestMarks.h"
 
 namespace zuvunittesting {
 
@@ -116,6 +118,13 @@ bool TestRunner::VisitTestCase(TestCaseBase& testCase) {
     UTF16String testPath = TestPathOf(name);
 
     if (selection != nullptr ? selection->Includes(*context, testPath) : context->IncludesTest(testPath)) {
+        // A disabled case is selected but not run; the results carry it as skipped.
+        if (internal::IsDisabledPath(testPath) && !internal::RunsDisabled()) {
+            if (events) {
+                internal::RunEvents::KeepDisabled(std::move(testPath));
+            }
+            return !context->ShouldStop();
+        }
         if (scopes) {
             // The environments come before the listeners hear of the first suite; a fixture's
             // suite set-up after they heard of its suite, in the process that runs the walk.

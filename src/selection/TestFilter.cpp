@@ -28,8 +28,31 @@ std::size_t FindUnescaped(const UTF16String& text, std::size_t begin, std::size_
     return end;
 }
 
-// Appends pattern to patterns without a leading "root.", unless nothing is left of it.
-void AddPattern(UTF16String& pattern, std::vector<UTF16String>& patterns) {
+// Where the patterns of one side of the '-' go.
+struct Terms {
+    std::vector<UTF16String>& patterns;
+    std::vector<TestFilter::TagTerm>& tagTerms;
+    // false after the '-', where every term excludes.
+    bool selects;
+};
+
+// True when pattern is "[...]" or "~[...]" whose closing bracket no backslash escapes.
+bool IsTagTerm(const UTF16String& pattern, std::size_t open) {
+    const std::size_t size = pattern.size();
+    return size >= open + 3 && pattern[open] == u'[' && pattern[size - 1] == u']' && pattern[size - 2] != u'\\';
+}
+
+// Appends pattern, a tag term or a path pattern without a leading "root.", unless nothing is left of
+// it.
+void AddPattern(UTF16String& pattern, Terms& terms) {
+    const std::size_t open = !pattern.empty() && pattern[0] == u'~' ? 1 : 0;
+    if (IsTagTerm(pattern, open)) {
+        terms.tagTerms.push_back(
+            TestFilter::TagTerm{pattern.substr(open + 1, pattern.size() - open - 2), (open == 0) == terms.selects});
+        pattern.clear();
+        return;
+    }
+    std::vector<UTF16String>& patterns = terms.patterns;
     // "root.X" names what test.list root.X names: the path below the root.
     const std::size_t skip = pattern.compare(0, kRootPrefixLength, kRootPrefix) == 0 ? kRootPrefixLength : 0;
     if (pattern.size() > skip) {
@@ -40,7 +63,7 @@ void AddPattern(UTF16String& pattern, std::vector<UTF16String>& patterns) {
 
 // Appends the patterns of text[begin, end) to patterns. A single ':' separates two patterns; "::"
 // stands for itself, as in a C++ name (two separators in a row would only hold an empty pattern).
-void SplitPatterns(const UTF16String& text, std::size_t begin, std::size_t end, std::vector<UTF16String>& patterns) {
+void SplitPatterns(const UTF16String& text, std::size_t begin, std::size_t end, Terms& patterns) {
     UTF16String pattern;
     for (std::size_t i = begin; i < end; ++i) {
         if (text[i] == u'\\' && i + 1 < end) {
@@ -62,6 +85,23 @@ void SplitPatterns(const UTF16String& text, std::size_t begin, std::size_t end, 
 bool MatchesAny(const std::vector<UTF16String>& patterns, const UTF16Char* path, std::size_t length) {
     for (const UTF16String& pattern : patterns) {
         if (WildcardMatch(pattern.data(), pattern.size(), path, length)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when one of the tags ("[a][b]") matches the pattern.
+bool HasTag(const UTF16String* tags, const UTF16String& pattern) {
+    if (tags == nullptr) {
+        return false;
+    }
+    for (std::size_t open = tags->find(u'['); open != UTF16String::npos; open = tags->find(u'[', open + 1)) {
+        const std::size_t close = tags->find(u']', open);
+        if (close == UTF16String::npos) {
+            break;
+        }
+        if (WildcardMatch(pattern.data(), pattern.size(), tags->data() + open + 1, close - open - 1)) {
             return true;
         }
     }
@@ -102,9 +142,11 @@ bool WildcardMatch(const UTF16Char* pattern, std::size_t patternLength, const UT
 
 TestFilter::TestFilter(const UTF16String& patterns) {
     const std::size_t dash = FindUnescaped(patterns, 0, patterns.size(), u'-');
-    SplitPatterns(patterns, 0, dash, positive_);
+    Terms selecting{positive_, tagTerms_, true};
+    SplitPatterns(patterns, 0, dash, selecting);
     if (dash != patterns.size()) {
-        SplitPatterns(patterns, dash + 1, patterns.size(), negative_);
+        Terms excluding{negative_, tagTerms_, false};
+        SplitPatterns(patterns, dash + 1, patterns.size(), excluding);
     }
     if (positive_.empty()) {
         positive_.push_back(UTF16String(1, u'*'));
@@ -124,6 +166,15 @@ bool TestFilter::MatchesTestPath(const UTF16String& testPath) const {
         return Matches(testPath.data() + kRootPrefixLength, testPath.size() - kRootPrefixLength);
     }
     return Matches(testPath);
+}
+
+bool TestFilter::MatchesTestPath(const UTF16String& testPath, const UTF16String* tags) const {
+    for (const TagTerm& term : tagTerms_) {
+        if (HasTag(tags, term.pattern) != term.present) {
+            return false;
+        }
+    }
+    return MatchesTestPath(testPath);
 }
 
 }  // namespace internal

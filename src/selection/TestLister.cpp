@@ -5,6 +5,7 @@
 #include <zuvunittesting/Listing.h>
 
 #include "selection/TestSelection.h"
+#include "tree/TestMarks.h"
 
 namespace zuvunittesting {
 
@@ -22,6 +23,22 @@ std::size_t LastListingCount() noexcept {
 void internal::SetLastListingCount(std::size_t count) noexcept {
     gLastListingCount = count;
 }
+
+namespace {
+
+// " [tags]" when the case has tags, then " (disabled)" when it is disabled.
+void WriteMarks(zuvcore::UTF16OutputStream& out, const UTF16String& testPath) {
+    if (internal::HasTestTags()) {
+        if (const UTF16String* tags = internal::TestTagsOf(testPath)) {
+            out << UTF16String(u" ") << *tags;
+        }
+    }
+    if (internal::IsDisabledPath(testPath)) {
+        out << UTF16String(u" (disabled)");
+    }
+}
+
+}  // namespace
 
 TestLister::TestLister(TestContext& inContext, internal::TestSelection* inSelection)
     : context(inContext), selection(inSelection) {}
@@ -42,9 +59,16 @@ bool TestLister::VisitTestCase(TestCaseBase& testCase) {
         if (out.width() == 0) {
             // Without a field width a formatted insertion is a plain write.
             WriteDisplayName(out, name);
+            if (marks) {
+                WriteMarks(out, testPath);
+            }
             out << LineEnd;
         } else {
-            out << RelativePath() << name << LineEnd;
+            out << RelativePath() << name;
+            if (marks) {
+                WriteMarks(out, testPath);
+            }
+            out << LineEnd;
         }
     }
     return true;

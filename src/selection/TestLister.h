@@ -34,11 +34,14 @@ public:
 
     // How many cases the walk has listed so far.
     std::size_t Listed() const { return listed; }
+    // Whether each line also shows the case's tags and a disabled case's mark (test.find does).
+    void ShowMarks(bool show) { marks = show; }
 
 private:
     TestContext& context;
     internal::TestSelection* selection;
     std::size_t listed = 0;
+    bool marks = false;
 };
 
 }  // namespace zuvunittesting

@@ -1,6 +1,8 @@
 // The selections of a walk: by prefix, by filter, by exact paths, by shard.
 #include "selection/TestSelection.h"
 
+#include "tree/TestMarks.h"
+
 namespace zuvunittesting {
 namespace internal {
 
@@ -11,6 +13,9 @@ bool PathSelection::Includes(TestContext& context, const UTF16String& testPath) 
 }
 
 bool FilterSelection::Includes(TestContext& /*context*/, const UTF16String& testPath) {
+    if (filter_.HasTagTerms()) {
+        return filter_.MatchesTestPath(testPath, internal::TestTagsOf(testPath));
+    }
     return filter_.MatchesTestPath(testPath);
 }
 

@@ -1,4 +1,5 @@
-// Tests of what the reports take from run results: suite and case names, groups, times, line ends.
+// Tests of what the reports take from run results: suite and case names, groups, times, line ends,
+// tags, disabled tests and the seed.
 #include "results/ReportFacts.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zuvunittesting/Reports.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "ReportResults.h"
@@ -127,6 +129,113 @@ TEST(ReportTextsTest, DropsOnlyTheLastLineEnd) {
     for (const Case& row : cases) {
         EXPECT_EQ(Utf8(WithoutLastLineEnd(row.text)), row.expected) << Utf8(row.text);
     }
+}
+
+TEST(TagNamesTest, TakesTheNamesBetweenTheBrackets) {
+    EXPECT_EQ(TagNames("[slow][db]"), (std::vector<std::string>{"slow", "db"}));
+    EXPECT_EQ(TagNames("[a]"), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(TagNames(""), std::vector<std::string>());
+}
+
+// A shuffled run with a tagged case and a disabled one, which the reports mark and the others lack.
+std::vector<RunResults> MarkedRun() {
+    std::vector<RunResults> runs = {
+        MakeRun("2026-12-23 20:05:02.000123",
+                {
+                    Result(u"root.Db.Query", TestOutcome::kPassed, 2),
+                    Result(u"root.Db.DISABLED_Old", TestOutcome::kSkipped, 0, u"disabled\r\n"),
+                },
+                u"Db", false)};
+    runs[0].tests[0].tags = u"[slow][db]";
+    runs[0].tests[1].disabled = true;
+    runs[0].shuffled = true;
+    runs[0].seed = 18446744073709551615ULL;
+    return runs;
+}
+
+TEST(ReportTest, CarryTheTagsTheDisabledTestsAndTheSeed) {
+    EXPECT_EQ(reports::MakeJUnitReport(MarkedRun()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<testsuites tests=\"2\" failures=\"0\" errors=\"0\" skipped=\"1\" time=\"0.000002\">\n"
+              "  <testsuite name=\"Db\" tests=\"2\" failures=\"0\" errors=\"0\" skipped=\"1\" time=\"0.000002\" "
+              "timestamp=\"2026-12-23T20:05:02\" id=\"0\">\n"
+              "    <properties>\n"
+              "      <property name=\"run\" value=\"1\"/>\n"
+              "      <property name=\"selection\" value=\"Db\"/>\n"
+              "      <property name=\"terminated\" value=\"false\"/>\n"
+              "      <property name=\"seed\" value=\"18446744073709551615\"/>\n"
+              "    </properties>\n"
+              "    <testcase name=\"Query\" classname=\"Db\" time=\"0.000002\">\n"
+              "      <properties>\n"
+              "        <property name=\"tag\" value=\"slow\"/>\n"
+              "        <property name=\"tag\" value=\"db\"/>\n"
+              "      </properties>\n"
+              "    </testcase>\n"
+              "    <testcase name=\"DISABLED_Old\" classname=\"Db\" time=\"0.000000\">\n"
+              "      <skipped message=\"disabled\"/>\n"
+              "    </testcase>\n"
+              "  </testsuite>\n"
+              "</testsuites>\n");
+    EXPECT_EQ(reports::MakeJsonReport(MarkedRun()), R"({
+  "schemaVersion": 1,
+  "runs": [
+    {
+      "selection": "Db",
+      "startTime": "2026-12-23T20:05:02.000123Z",
+      "duration": 2e-06,
+      "durationMicroseconds": 2,
+      "terminated": false,
+      "seed": "18446744073709551615",
+      "counts": {
+        "tests": 2,
+        "passed": 1,
+        "failed": 0,
+        "errors": 0,
+        "unknownErrors": 0,
+        "skipped": 1
+      },
+      "tests": [
+        {
+          "path": "root.Db.Query",
+          "suite": "Db",
+          "name": "Query",
+          "outcome": "passed",
+          "duration": 2e-06,
+          "durationMicroseconds": 2,
+          "failureText": "",
+          "traceText": "",
+          "tags": [
+            "slow",
+            "db"
+          ]
+        },
+        {
+          "path": "root.Db.DISABLED_Old",
+          "suite": "Db",
+          "name": "DISABLED_Old",
+          "outcome": "skipped",
+          "duration": 0.0,
+          "durationMicroseconds": 0,
+          "failureText": "disabled\r\n",
+          "traceText": "",
+          "disabled": true
+        }
+      ]
+    }
+  ],
+  "totals": {
+    "tests": 2,
+    "passed": 1,
+    "failed": 0,
+    "errors": 0,
+    "unknownErrors": 0,
+    "skipped": 1,
+    "runs": 1,
+    "duration": 2e-06,
+    "durationMicroseconds": 2
+  }
+}
+)");
 }
 
 }  // namespace

@@ -187,3 +187,63 @@ TEST(TestFilterTest, WildcardsBacktrackAcrossRepeatedText) {
 }  // namespace
 }  // namespace internal
 }  // namespace zuvunittesting
+
+namespace zuvunittesting {
+namespace internal {
+namespace {
+
+// Tagged cases: a display path and its tags ("" for none).
+const std::vector<std::pair<std::string, std::string>> kTagged = {
+    {"Db.Query", "[slow][db]"},     {"Db.Insert", "[db]"}, {"Db.Plain", ""},
+    {"Net.Connect", "[slow][net]"}, {"Net.Fails", ""},     {"Odd.[db]", ""},
+};
+
+Paths SelectedByTags(const std::string& patterns) {
+    const TestFilter filter(U(patterns.c_str()));
+    Paths selected;
+    for (const auto& tagged : kTagged) {
+        const zuvcore::UTF16String tags = U(tagged.second.c_str());
+        const zuvcore::UTF16String path = U(("root." + tagged.first).c_str());
+        if (filter.MatchesTestPath(path, tagged.second.empty() ? nullptr : &tags)) {
+            selected.push_back(tagged.first);
+        }
+    }
+    return selected;
+}
+
+TEST(TestFilterTest, TagTermsSelectByTagsAndCombineWithPathsByAnd) {
+    struct Case {
+        const char* patterns;
+        bool hasTagTerms;
+        Paths selected;
+    };
+    const Case cases[] = {
+        {"[db]", true, {"Db.Query", "Db.Insert"}},
+        {"~[db]", true, {"Db.Plain", "Net.Connect", "Net.Fails", "Odd.[db]"}},
+        // Terms and path patterns all hold at once.
+        {"[slow]:[db]", true, {"Db.Query"}},
+        {"[slow]:~[net]", true, {"Db.Query"}},
+        {"Net.*:[slow]", true, {"Net.Connect"}},
+        // After the '-' a term excludes what it would select.
+        {"Db.*-[slow]", true, {"Db.Insert", "Db.Plain"}},
+        {"-~[db]", true, {"Db.Query", "Db.Insert"}},
+        // Wildcards and A to Z folding within the brackets; a tag is matched whole.
+        {"[SL*]", true, {"Db.Query", "Net.Connect"}},
+        {"[d?]", true, {"Db.Query", "Db.Insert"}},
+        {"[d]", true, {}},
+        {"[slow][db]", true, {}},
+        // An escaped bracket, an empty pair or a bracket inside a pattern is a path pattern.
+        {"Odd.\\[db]", false, {"Odd.[db]"}},
+        {"\\[db\\]", false, {}},
+        {"[]", false, {}},
+        {"Odd.[db]", false, {"Odd.[db]"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TestFilter(U(c.patterns)).HasTagTerms(), c.hasTagTerms) << "patterns \"" << c.patterns << "\"";
+        EXPECT_EQ(SelectedByTags(c.patterns), c.selected) << "patterns \"" << c.patterns << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace internal
+}  // namespace zuvunittesting

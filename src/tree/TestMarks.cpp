@@ -1,0 +1,90 @@
+// The registry of tags by test path, and the rule that disables a case by its name.
+#include "tree/TestMarks.h"
+
+#include <cstring>
+#include <iterator>
+#include <map>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestTags.h>
+
+namespace zuvunittesting {
+namespace internal {
+
+namespace {
+
+// Full test path to tags; a path registered twice (two modules) keeps both, the latest counting.
+using TagMap = std::multimap<UTF16String, UTF16String>;
+
+TagMap& Tags() {
+    static TagMap tags;
+    return tags;
+}
+
+UTF16String FullPath(const char* displayPath) {
+    UTF16String path(u"root.");
+    path += zuvcore::utility::UTF8to16(displayPath, std::strlen(displayPath), nullptr);
+    return path;
+}
+
+UTF16String TagText(const char* tags) {
+    return zuvcore::utility::AsciiToUTF16(tags, std::strlen(tags));
+}
+
+constexpr UTF16String::value_type kDisabled[] = u"DISABLED_";
+constexpr std::size_t kDisabledLength = 9;
+constexpr std::size_t kRootLength = 5;
+
+}  // namespace
+
+bool HasTestTags() noexcept {
+    return !Tags().empty();
+}
+
+const UTF16String* TestTagsOf(const UTF16String& testPath) {
+    const TagMap& tags = Tags();
+    const auto range = tags.equal_range(testPath);
+    return range.first == range.second ? nullptr : &std::prev(range.second)->second;
+}
+
+bool IsDisabledPath(const UTF16String& testPath) noexcept {
+    // Every component below "root." is a candidate: its start is the first unit or one after a '.'.
+    for (std::size_t start = kRootLength; start < testPath.size();) {
+        if (testPath.compare(start, kDisabledLength, kDisabled) == 0) {
+            return true;
+        }
+        const std::size_t dot = testPath.find(u'.', start);
+        if (dot == UTF16String::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    return false;
+}
+
+}  // namespace internal
+
+namespace registration {
+
+void AddTestTags(const char* displayPath, const char* tags) {
+    internal::Tags().emplace(internal::FullPath(displayPath), internal::TagText(tags));
+}
+
+void RemoveTestTags(const char* displayPath, const char* tags) noexcept {
+    try {
+        internal::TagMap& map = internal::Tags();
+        const auto range = map.equal_range(internal::FullPath(displayPath));
+        const internal::UTF16String text = internal::TagText(tags);
+        for (auto entry = range.first; entry != range.second; ++entry) {
+            if (entry->second == text) {
+                map.erase(entry);
+                return;
+            }
+        }
+    } catch (...) {
+        // A module that unloads has nothing better to do than to go on; the entry stays.
+    }
+}
+
+}  // namespace registration
+}  // namespace zuvunittesting

@@ -1,0 +1,23 @@
+// What marks a case beyond its path: the tags its module gave it, and the "DISABLED_" rule.
+#ifndef ZUVUNITTESTING_SRC_TREE_TESTMARKS_H
+#define ZUVUNITTESTING_SRC_TREE_TESTMARKS_H
+
+#include <zuvcore/UTF16String.h>
+
+namespace zuvunittesting {
+namespace internal {
+
+using zuvcore::UTF16String;
+
+// Whether any case has tags; when none has, nothing needs looking up.
+bool HasTestTags() noexcept;
+// The tags of the case at the full test path ("root.Suite.Name"), as "[slow][db]", or null. Valid
+// until the next registration changes.
+const UTF16String* TestTagsOf(const UTF16String& testPath);
+// True when the full test path has a component, below the root, that begins with "DISABLED_".
+bool IsDisabledPath(const UTF16String& testPath) noexcept;
+
+}  // namespace internal
+}  // namespace zuvunittesting
+
+#endif
