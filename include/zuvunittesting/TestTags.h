@@ -1,6 +1,5 @@
 // Tags on test cases (ZUV_TEST_TAGGED, ZUV_TAGS), which test.filter selects with "[tag]" and "~[tag]".
 // IWYU pragma: private, include <zuvunittesting/TestMacros.h>
-// IWYU pragma: private, include <zuvunittesting/TestMacros.h>
 #ifndef ZUVUNITTESTING_TESTTAGS_H
 #define ZUVUNITTESTING_TESTTAGS_H
 
