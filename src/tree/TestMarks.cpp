@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <string>
 
 #include <zuvcore/TextConversion.h>
 #include <zuvunittesting/TestTags.h>
@@ -48,16 +49,15 @@ const UTF16String* TestTagsOf(const UTF16String& testPath) {
 }
 
 bool IsDisabledPath(const UTF16String& testPath) noexcept {
-    // Every component below "root." is a candidate: its start is the first unit or one after a '.'.
-    for (std::size_t start = kRootLength; start < testPath.size();) {
-        if (testPath.compare(start, kDisabledLength, kDisabled) == 0) {
+    // Asked once for every selected case of a run: one pass over the units, a closer look only at a
+    // 'D' that starts a component (bench/run.sh: instructions per test).
+    const UTF16String::value_type* const units = testPath.data();
+    const std::size_t size = testPath.size();
+    for (std::size_t at = kRootLength; at + kDisabledLength <= size; ++at) {
+        if (units[at] == u'D' && (at == kRootLength || units[at - 1] == u'.') &&
+            std::char_traits<UTF16String::value_type>::compare(units + at, kDisabled, kDisabledLength) == 0) {
             return true;
         }
-        const std::size_t dot = testPath.find(u'.', start);
-        if (dot == UTF16String::npos) {
-            break;
-        }
-        start = dot + 1;
     }
     return false;
 }
