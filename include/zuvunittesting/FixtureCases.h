@@ -229,7 +229,8 @@ bool AddFixtureCase(FileCases& cases, const CaseSpec& spec) {
 template <class Fixture, class Test, class... Row>
 void RunFixtureWith(const Row&... row) {
     static_assert(std::is_class_v<Fixture>, "ZUV_TEST_F(Fixture, Name): Fixture must be a class");
-    static_assert(std::is_default_constructible_v<Fixture>,
+    // The test, not the fixture: a fixture may keep its constructor and destructor protected.
+    static_assert(std::is_default_constructible_v<Test>,
                   "ZUV_TEST_F(Fixture, Name): the fixture needs a default constructor, since every run of the "
                   "test makes a fresh one");
     if constexpr (std::is_default_constructible_v<Test>) {

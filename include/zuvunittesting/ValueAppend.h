@@ -246,11 +246,19 @@ void Append(std::string& out, const T& value) {
         AppendQuotedC(out, value);
     } else if constexpr (kIsNarrowText<T> || kIsWideText<T>) {
         AppendQuoted(out, value.data(), value.size());
-    } else if constexpr (std::is_pointer_v<T> && std::is_object_v<std::remove_pointer_t<T>>) {
+    } else if constexpr (std::is_pointer_v<T> &&
+                         (std::is_object_v<std::remove_pointer_t<T>> || std::is_void_v<std::remove_pointer_t<T>>)) {
         if (value == nullptr) {
             AppendRaw(out, "nullptr", 7);
         } else {
             AppendPointer(out, const_cast<const void*>(static_cast<const volatile void*>(value)));
+        }
+    } else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
+        // A function's address, as an object's: POSIX lets a function pointer convert to void*.
+        if (value == nullptr) {
+            AppendRaw(out, "nullptr", 7);
+        } else {
+            AppendPointer(out, reinterpret_cast<const void*>(value));
         }
     } else if constexpr (IsOptional<T>::value) {
         if (value.has_value()) {

@@ -82,6 +82,18 @@ ZUV_TEST_F(Counter, Counts) {
     ZUV_CHECK_EQUAL(count, 1);
 }
 
+// A fixture meant only to be derived from, as GoogleTest's fixtures often are: its constructor and
+// destructor are protected, and the test that derives from it makes it.
+class OnlyDerived {
+protected:
+    OnlyDerived() : value(1) {}
+    ~OnlyDerived() = default;
+    int value;
+};
+ZUV_TEST_F(OnlyDerived, IsMadeByItsTest) {
+    ZUV_CHECK_EQUAL(value, 1);
+}
+
 ZUV_TEST_ROWS(Light, Rows, kRows, row) {
     ZUV_CHECK_EQUAL(row.in * row.in, row.out) << row.name;
 }

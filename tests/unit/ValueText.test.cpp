@@ -44,6 +44,8 @@ TEST(ValueText, FloatingPointReadsBackAsTheSameValue) {
     EXPECT_EQ(ValueText(-2.5), "-2.5");
 }
 
+void ScalarsTextAndPointersFunction() {}
+
 TEST(ValueText, ScalarsTextAndPointers) {
     const char* none = nullptr;
     const char bytes[] = "a\"b\\c\n\x01\xff";
@@ -92,7 +94,15 @@ TEST(ValueText, ScalarsTextAndPointers) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.actual, c.expected);
     }
-    EXPECT_EQ(ValueText(&target).substr(0, 2), "0x");
+    // Addresses, whatever they point at: an object, void, a function.
+    void (*const noFunction)() = nullptr;
+    const void* const noObject = nullptr;
+    for (const std::string& address : {ValueText(&target), ValueText(static_cast<const void*>(&target)),
+                                       ValueText(&ScalarsTextAndPointersFunction)}) {
+        EXPECT_EQ(address.substr(0, 2), "0x") << address;
+    }
+    EXPECT_EQ(ValueText(noFunction), "nullptr");
+    EXPECT_EQ(ValueText(noObject), "nullptr");
 }
 
 TEST(ValueText, CompoundValues) {
