@@ -16,7 +16,17 @@ import stat
 import pty
 import select
 import sys
+import termios
 import time
+
+
+def wait_for_key_mode(fd, seconds):
+    """Waits until the terminal is out of line mode (ICANON off), as the line editor sets it to read."""
+    end = time.time() + seconds
+    while termios.tcgetattr(fd)[3] & termios.ICANON:
+        if time.time() > end:
+            raise AssertionError(f"the terminal stayed in line mode for {seconds} s: no line editor reads")
+        time.sleep(0.01)
 
 
 def session(console, module, lines, state=None, typed=None):
@@ -50,6 +60,10 @@ def session(console, module, lines, state=None, typed=None):
     read_until(lambda seen: b"zuv> " in seen, 20)
     for line in lines:
         prompts = output.count(b"zuv> ")
+        # Type only once the line editor reads key by key: a Ctrl-D typed while the terminal is still in
+        # line mode (the prompt is shown a moment before the editor switches) would be an end of file
+        # that the switch turns into a NUL byte, and the console would wait on.
+        wait_for_key_mode(fd, 20)
         os.write(fd, line)
         if line.endswith(b"\r"):
             read_until(lambda seen: seen.count(b"zuv> ") > prompts, 20)
