@@ -224,6 +224,19 @@ def private_copies(console, work, cxx, includes, libraries, flags):
     if len(left) != 1 or copies() != {}:
         raise AssertionError(f"a killed console's copies {left} are not removed by the next console: {copies()}")
 
+    # The same file by another name, a hard link, is the loaded module's file: it is not loaded twice.
+    linked = os.path.join(folder, "linked.so")
+    if os.path.exists(linked):
+        os.remove(linked)
+    os.link(module, linked)
+    done = subprocess.run([console, "-c", "module.list", module, linked], env=env, capture_output=True, timeout=60)
+    expected_err = (f'zuvconsole: warning: "{linked}" is the file of module "{module}", loaded already: not loaded '
+                    "twice (module.reload loads its new code)\n")
+    listing = f"Loaded modules:\r\n---------------\r\n{module}\r\n\r\n".encode()
+    if done.stdout != listing or done.stderr.decode() != expected_err:
+        raise AssertionError(f"a hard link to a loaded module (status {done.returncode}):\n{done.stdout!r}\n"
+                             f"{done.stderr!r}\nnot\n{expected_err!r}")
+
     # exit() in a test body ends the console without its destructors.
     exits = build(cxx, includes, libraries, flags, folder, "exits", "libexits.so")
     done = subprocess.run([console, "-c", "test.run Live.", exits], env=env, stdout=subprocess.DEVNULL, timeout=60)
@@ -258,7 +271,8 @@ def main():
     developer_loop(console, other, work, cxx, includes, libraries, flags)
     print("a rebuilt module reloaded with its new result; a broken rebuild reported, the console going on")
     private_copies(console, work, cxx, includes, libraries, flags)
-    print("a private copy per load, removed at unload, at the end, at exit() and after a console was killed")
+    print("a private copy per load, removed at unload, at the end, at exit() and after a console was killed; "
+          "a hard link to a loaded module not loaded twice")
     origin_dependency(console, work, cxx, includes, libraries, flags)
     print("a module that needs a library beside it ($ORIGIN) loads and reloads from its copy")
     cuts = cut_files(console, work, cxx, includes, libraries, flags)
