@@ -9,11 +9,13 @@ void Pass() {}
 
 zuvunittesting::Test* CreateControls() {
     auto* suite = new zuvunittesting::TestSuite("Controls");
-    // ESC with a screen-clearing sequence, BEL, a lone CR that would write over the line, DEL, the C1
+    // ESC with a screen-clearing sequence, BEL, a lone CR that would write over the line (also as the
+    // last unit of the name, just before the line end), DEL, the C1
     // CSI (U+009B), a NUL; a TAB and a letter above U+009F are not controls.
     const std::string names[] = {"Escape\x1B[2J",
                                  "Bell\a",
                                  "Return\rOver",
+                                 "Ends\r",
                                  "Delete\x7F",
                                  "Csi\xC2\x9B"
                                  "31m",

@@ -22,6 +22,7 @@ NAMES = [
     (b"Escape\x1b[2J", b"Escape\\x1B[2J"),
     (b"Bell\x07", b"Bell\\x07"),
     (b"Return\rOver", b"Return\\x0DOver"),
+    (b"Ends\r", b"Ends\\x0D"),
     (b"Delete\x7f", b"Delete\\x7F"),
     (b"Csi\xc2\x9b31m", b"Csi\\u009B31m"),
     (b"Nul\x00End", b"Nul\\x00End"),
