@@ -141,24 +141,14 @@ Outcome Dies(DeathStatement run, void* statement, const char* statementText, con
     }
     auto* const report = new (shared) ChildReport{};
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        const int error = errno;
-        ::munmap(shared, sizeof(ChildReport));
-        throw std::system_error(error, std::generic_category(), "death check: pipe");
-    }
-    // Else what the streams hold would be written twice should the statement call exit().
-    if (TestContext* const context = internal::RunningTest::Context()) {
-        context->TraceOut().flush();
-    }
-    std::fflush(nullptr);
     const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(ends[0]);
-        ::close(ends[1]);
+    pid_t child = 0;
+    try {
+        // Else what the streams hold would be written twice should the statement call exit().
+        child = internal::ForkWithPipe(internal::RunningTest::Context(), ends, "death check");
+    } catch (...) {
         ::munmap(shared, sizeof(ChildReport));
-        throw std::system_error(error, std::generic_category(), "death check: fork");
+        throw;
     }
     if (child == 0) {
         ::close(ends[0]);

@@ -11,7 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <system_error>
+
+#include <zuvunittesting/TestContext.h>
 
 namespace zuvunittesting {
 namespace internal {
@@ -54,6 +59,24 @@ bool Ended(pid_t child) {
 }
 
 }  // namespace
+
+pid_t ForkWithPipe(TestContext* context, int (&ends)[2], const char* what) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), std::string(what) + ": pipe");
+    }
+    if (context != nullptr) {
+        context->TraceOut().flush();
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw std::system_error(error, std::generic_category(), std::string(what) + ": fork");
+    }
+    return child;
+}
 
 void LeadOwnGroup(pid_t parent) noexcept {
     ::setpgid(0, 0);

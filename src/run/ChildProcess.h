@@ -7,7 +7,17 @@
 #include <string>
 
 namespace zuvunittesting {
+
+class TestContext;
+
 namespace internal {
+
+// Forks a child with a pipe between the two (ends[0] to read, ends[1] to write, both close-on-exec),
+// once context's trace stream (if any) and every stdio stream are flushed: what they hold would
+// otherwise be written by both processes. Returns what fork returns (0 in the child). Throws
+// std::system_error, its text beginning with what, when the pipe or the fork fails, leaving no
+// descriptor open.
+pid_t ForkWithPipe(TestContext* context, int (&ends)[2], const char* what);
 
 // In a child just forked from parent: makes it the leader of a process group of its own, which holds
 // whatever the child starts, so that all of it can be killed at once; and ends that group with the

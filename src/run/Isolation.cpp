@@ -127,21 +127,8 @@ unsigned IsolationTimeout() noexcept {
 
 void RunIsolated(TestCaseBase& testCase, TestContext& context) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        throw std::system_error(errno, std::generic_category(), "isolating a test: pipe");
-    }
-    // What the parent's streams hold would be written twice, once by each process.
-    context.TraceOut().flush();
-    std::fflush(stdout);
-    std::fflush(stderr);
     const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(ends[0]);
-        ::close(ends[1]);
-        throw std::system_error(error, std::generic_category(), "isolating a test: fork");
-    }
+    const pid_t child = ForkWithPipe(&context, ends, "isolating a test");
     if (child == 0) {
         ::close(ends[0]);
         RunChild(testCase, context, ends[1], parent);
