@@ -1,16 +1,26 @@
 # Writes the CTest tests of one test module (see zuvunittesting_discover_tests in ZuvUnitTesting.cmake).
-# Input: CONSOLE, MODULE, TARGET, OUTPUT, SETTINGS (a file that sets ZUV_MODE, ZUV_TEST_PREFIX,
-# ZUV_TEST_SUFFIX, ZUV_PROPERTIES, ZUV_LABELS and ZUV_EXTRA_ARGS).
+# Input: CONSOLE (zuvconsole, or a test executable), MODULE (empty for a test executable, which loads its
+# own), TARGET, OUTPUT, SETTINGS (a file that sets ZUV_MODE, ZUV_TEST_PREFIX, ZUV_TEST_SUFFIX,
+# ZUV_PROPERTIES, ZUV_LABELS and ZUV_EXTRA_ARGS), TIMEOUT (seconds the listing may take; none when empty).
 cmake_minimum_required(VERSION 3.25)
 include("${SETTINGS}")
 
+set(module_argument "")
+if(NOT "${MODULE}" STREQUAL "")
+    set(module_argument "${MODULE}")
+endif()
+set(timeout_arguments "")
+if(NOT "${TIMEOUT}" STREQUAL "")
+    set(timeout_arguments TIMEOUT "${TIMEOUT}")
+endif()
 execute_process(
-    COMMAND "${CONSOLE}" -c test.list "${MODULE}"
+    COMMAND "${CONSOLE}" -c test.list ${module_argument}
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE errors
-    RESULT_VARIABLE status)
+    RESULT_VARIABLE status
+    ${timeout_arguments})
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "listing the tests of ${MODULE} failed (${status}): ${errors}")
+    message(FATAL_ERROR "listing the tests of ${TARGET} failed (${status}): ${errors}")
 endif()
 
 # Names may hold anything but a line end: semicolons must not split the list.
@@ -91,6 +101,11 @@ foreach(name IN LISTS names)
         set(group_${key} "${group}")
         set(members_${key} "")
         set(cases_${key} 0)
+        set(enabled_${key} 0)
+    endif()
+    # A disabled case (a part of its name that begins with DISABLED_) is selected but never run.
+    if(NOT name MATCHES "(^|\\.)DISABLED_")
+        math(EXPR enabled_${key} "${enabled_${key}} + 1")
     endif()
     string(MD5 seen "${name}")
     math(EXPR cases_${key} "${cases_${key}} + ${seen_${seen}}")
@@ -118,12 +133,20 @@ foreach(key IN LISTS groups)
     zuv_bracket(test_name "${ZUV_TEST_PREFIX}${TARGET}:${group_${key}}${ZUV_TEST_SUFFIX}")
     zuv_bracket(command "test.filter ${members_${key}}")
     zuv_bracket(console "${CONSOLE}")
-    zuv_bracket(module "${MODULE}")
-    string(APPEND content "add_test(${test_name} ${console}${extra} -c ${command} ${module})\n")
+    set(module "")
+    if(NOT "${MODULE}" STREQUAL "")
+        zuv_bracket(module "${MODULE}")
+        string(PREPEND module " ")
+    endif()
+    string(APPEND content "add_test(${test_name} ${console}${extra} -c ${command}${module})\n")
     if(cases_${key} EQUAL 1)
         # A skipped case passes in zuvconsole's status; CTest shows it as skipped by its line, unless
         # the case also failed. A test of several cases passes when none failed, skipped ones included.
         string(APPEND content "set_tests_properties(${test_name} PROPERTIES SKIP_REGULAR_EXPRESSION ${skip_regex})\n")
+    endif()
+    if(enabled_${key} EQUAL 0)
+        # Only disabled cases: CTest shows the test as disabled, as for GoogleTest's DISABLED_ tests.
+        string(APPEND content "set_tests_properties(${test_name} PROPERTIES DISABLED TRUE)\n")
     endif()
     if(NOT properties STREQUAL "")
         string(APPEND content "set_tests_properties(${test_name} PROPERTIES${properties})\n")

@@ -12,6 +12,9 @@ install(TARGETS zuvcore zuvunittesting
 if(TARGET zuvconsole)
     install(TARGETS zuvconsole EXPORT zuvunittestingTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET zuvunittesting_main)
+    install(TARGETS zuvunittesting_main EXPORT zuvunittestingTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/zuvunittesting" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/include/zuvcore" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
@@ -56,3 +59,9 @@ if(ZUVUNITTESTING_HAVE_NO_GNU_UNIQUE)
 endif()
 configure_file("${PROJECT_SOURCE_DIR}/cmake/zuvunittesting.pc.in" "${PROJECT_BINARY_DIR}/zuvunittesting.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/zuvunittesting.pc" DESTINATION ${ZUVUNITTESTING_PC_DIR})
+# The test executable's main for other build systems: pkg-config --libs zuvunittesting-main.
+if(TARGET zuvunittesting_main)
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/zuvunittesting-main.pc.in" "${PROJECT_BINARY_DIR}/zuvunittesting-main.pc"
+        @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/zuvunittesting-main.pc" DESTINATION ${ZUVUNITTESTING_PC_DIR})
+endif()

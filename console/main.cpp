@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -25,6 +26,9 @@
 #include "modules/ModuleLoader.h"
 #include "modules/Watch.h"
 #include "output/OutputGathering.h"
+#include "output/TerminalView.h"
+#include "protocol/ShardTimings.h"
+#include "protocol/TestProtocol.h"
 #include "session/ConsoleSession.h"
 #include "signals/PrematureExit.h"
 #include "signals/Signals.h"
@@ -60,23 +64,52 @@ void ReadLines(zuvconsole::ConsoleSession& session) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The test executable (console/executable) builds this file too, with its own main calling this one.
+#ifndef ZUVCONSOLE_MAIN
+#define ZUVCONSOLE_MAIN main
+#endif
+int ZUVCONSOLE_MAIN(int argc, char** argv) {
     // Test bodies print through the C library as well as through the console's own stream, which
     // writes each line as it ends. Line-buffered, their lines keep their place among the console's
     // also in a file or a pipe, where the C library would otherwise hold them until it exits.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     zuvconsole::Options options;
     const int parsed = zuvconsole::ParseOptions(argc, argv, options);
+    if (parsed == zuvconsole::kExitError) {
+        zuvconsole::ReportInfrastructureFailure("usage error: the command line is not valid (see the log)");
+    }
     if (parsed >= 0) {
         return parsed;
+    }
+    // Bazel's test protocol: variables that stand for options (console/protocol).
+    zuvconsole::ProtocolRequest protocol;
+    try {
+        protocol = zuvconsole::ReadProtocolRequest();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zuvconsole: %s\n", error.what());
+        zuvconsole::ReportInfrastructureFailure(error.what());
+        return zuvconsole::kExitError;
+    }
+    options.failFast = options.failFast || protocol.failFast;
+    if (options.shuffle && options.seedText.empty() && protocol.haveSeed) {
+        options.seed = protocol.seed;
     }
 
     // Off a terminal the output is gathered into large writes (see WriteRule for each kind of file).
     // Made before the modules are loaded, so that the stream hears of each test before their listeners.
     zuvconsole::GatheringStream out(STDOUT_FILENO, zuvconsole::ChooseWriteRule(STDOUT_FILENO, options.lineWrites));
+    // The terminal view only when it adds something: otherwise the output is the plain one, byte for byte.
+    const zuvconsole::ViewSettings viewSettings =
+        zuvconsole::ChooseView(options.color, options.brief, options.locations);
+    std::unique_ptr<zuvconsole::TerminalView> view;
+    if (viewSettings.Any()) {
+        view = std::make_unique<zuvconsole::TerminalView>(out, viewSettings);
+    }
+    zuvcore::UTF16OutputStream& shown = view ? static_cast<zuvcore::UTF16OutputStream&>(*view) : out;
     zuvconsole::ModuleLoader modules;
     if (std::string error; !zuvconsole::LoadModules(modules, options.modules, error)) {
         std::fprintf(stderr, "zuvconsole: %s\n", error.c_str());
+        zuvconsole::ReportInfrastructureFailure(error);
         return zuvconsole::kExitError;
     }
 
@@ -84,6 +117,9 @@ int main(int argc, char** argv) {
     std::vector<zuvconsole::ReportTarget> reports;
     try {
         shard = zuvconsole::ChooseShard(options.shard);
+        if (!options.shardTimings.empty()) {
+            zuvconsole::UseShardTimings(options.shardTimings);
+        }
         zuvconsole::PreparePrematureExit();
         for (const std::string& report : options.reports) {
             reports.push_back(zuvconsole::ParseReportTarget(report));
@@ -97,11 +133,14 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zuvconsole: %s\n", error.what());
+        zuvconsole::ReportInfrastructureFailure(error.what());
         return zuvconsole::kExitError;
     }
+    zuvconsole::ApplyProtocolRequest(protocol);
     zuvunittesting::TestDriver::SetShard(shard.index, shard.count);
     zuvunittesting::TestDriver::SetIsolation(options.isolate, options.timeout);
     zuvunittesting::SetRunDisabled(options.runDisabled);
+    zuvunittesting::TestDriver::SetJobs(options.jobs);
     if (options.shuffle) {
         zuvunittesting::SetShuffle(true, options.seed);
         std::fprintf(stderr, "zuvconsole: shuffling with seed %llu (--shuffle --seed %llu repeats the order)\n",
@@ -110,17 +149,19 @@ int main(int argc, char** argv) {
 
     int status = zuvconsole::kExitSuccess;
     {
-        zuvconsole::ConsoleSession session(out, stderr, options.allowEmpty);
+        zuvconsole::ConsoleSession session(shown, stderr, options.allowEmpty);
         const zuvconsole::SignalGuard signals;
         session.SetFailFast(options.failFast);
         session.SetInteractive(!options.haveCommands && isatty(STDIN_FILENO) != 0);
         session.SetSharded(shard.count > 1);
         const zuvconsole::RunReports runReports(std::move(reports));
+        const zuvconsole::ProtocolWarnings protocolWarnings(shard.count > 1);
         try {
             zuvunittesting::Initialize();
             zuvunittesting::TestRegistry::InstallRegisteredTests();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "zuvconsole: cannot install the tests: %s\n", error.what());
+            zuvconsole::ReportInfrastructureFailure(std::string("cannot install the tests: ") + error.what());
             zuvunittesting::Terminate();
             return zuvconsole::kExitError;
         } catch (...) {
@@ -146,10 +187,12 @@ int main(int argc, char** argv) {
         } else {
             ReadLines(session);
         }
+        shown.flush();
         out.flush();
         try {
             for (const std::string& error : runReports.WriteAll()) {
                 session.Report(error);
+                zuvconsole::ReportInfrastructureFailure(error);
                 session.Raise(zuvconsole::kExitError);
             }
         } catch (const std::bad_alloc&) {
@@ -167,6 +210,11 @@ int main(int argc, char** argv) {
         // Output that could not be written, to a full disk say, fails the invocation.
         if (out.Finish()) {
             status = std::max<int>(status, zuvconsole::kExitError);
+        }
+        if (status == zuvconsole::kExitError) {
+            // Only the first report of a failure is written: this is the fallback for the rest.
+            zuvconsole::ReportInfrastructureFailure(
+                "a command failed or the output could not be written (see the log)");
         }
         // The tree's nodes come from the modules, so it goes before they are unloaded.
         zuvunittesting::Terminate();

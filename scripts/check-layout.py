@@ -126,7 +126,8 @@ def check_names(root, parts, problems):
 GUARD = re.compile(r"^#ifndef (\w+)\n#define (\w+)$", re.M)
 # Where headers live, and the first words of their guards: the rest is the folders below, then the name.
 GUARDED = (("src", "ZUVUNITTESTING_SRC"), ("console", "ZUVCONSOLE"),
-           ("include/zuvunittesting", "ZUVUNITTESTING"), ("platform/include/zuvcore", "ZUVCORE"))
+           ("include/zuvunittesting", "ZUVUNITTESTING"), ("include/frontends", "ZUVUNITTESTING_FRONTENDS"),
+           ("platform/include/zuvcore", "ZUVCORE"))
 
 
 def check_guards(root, problems):
@@ -140,7 +141,8 @@ def check_guards(root, problems):
             if not path.endswith(".h"):
                 continue
             inner = os.path.splitext(os.path.relpath(path, base))[0]
-            expected = "_".join([prefix] + inner.split("/")).upper() + "_H"
+            # A front end keeps its framework's file names ("gmock-matchers.h"); a guard cannot hold "-".
+            expected = "_".join([prefix] + inner.split("/")).upper().replace("-", "_") + "_H"
             with open(path, encoding="utf-8") as stream:
                 found = GUARD.search(stream.read())
             relative = os.path.relpath(path, root)

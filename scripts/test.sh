@@ -32,7 +32,7 @@ for argument in "$@"; do
     esac
 done
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --dev
 
 jobs=$(nproc)
 configure() {
@@ -63,7 +63,15 @@ configure build/clang-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
     -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
 cmake --build build/clang-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/clang-asan --output-on-failure --no-tests=error -j "$jobs"
+    ctest --test-dir build/clang-asan --output-on-failure --no-tests=error -j "$jobs" -E '^console\.jobs\.'
+# The parallel runs' tests fork workers from a console with threads. Under load, a thread that a test
+# starts in a worker can wait for ever on a lock of AddressSanitizer's allocator (clang 14's runtime),
+# which another thread of the console held at the fork: seen with gdb, in the allocator's Refill. Not a
+# fault of ours, and never seen in the g++ build, which runs these tests with no second try; here a part
+# that fails gets one more run.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build/clang-asan --output-on-failure --no-tests=error -j "$jobs" -R '^console\.jobs\.' \
+    --repeat until-pass:2
 
 echo "== reliability: valgrind leak checks and figures"
 ./scripts/test-reliability.sh build/gcc build/clang-asan

@@ -24,7 +24,8 @@ namespace {
 const char kUsage[] =
     "usage: zuvconsole [--help] [--version] [--allow-empty] [--fail-fast] [--report FORMAT:FILE]...\n"
     "                  [--shard I/N] [--watch] [--isolate [--timeout SECONDS]] [--line-writes]\n"
-    "                  [--shuffle [--seed N]] [--run-disabled] [-c COMMAND]... [MODULE]...\n"
+    "                  [--shuffle [--seed N]] [--run-disabled] [--brief] [--color WHEN] [--locations]\n"
+    "                  [--shard-timings FILE] [-j N] [-c COMMAND]... [MODULE]...\n"
     "\n"
     "Loads each MODULE (a shared library of tests) in order, then executes console lines:\n"
     "each -c COMMAND in order, or else the lines of standard input (an interactive console\n"
@@ -33,14 +34,15 @@ const char kUsage[] =
     "  -c, --command COMMAND  execute COMMAND, for example -c \"test.run Math\"\n"
     "  --allow-empty          a run that selects no test is not a failure\n"
     "  --fail-fast            stop a run at its first failed test\n"
-    "  --report FORMAT:FILE   at the end, write every run to FILE as a junit (JUnit XML) or json\n"
-    "                         report; also as JUnit XML to $XML_OUTPUT_FILE when that is set\n"
+    "  --report FORMAT:FILE   at the end, write every run to FILE as a junit (JUnit XML), json or\n"
+    "                         html report; also as JUnit XML to $XML_OUTPUT_FILE when that is set;\n"
+    "                         FORMAT alone writes into $TEST_UNDECLARED_OUTPUTS_DIR\n"
     "  --watch                after the commands (test.run when none is given), wait; whenever a\n"
     "                         module file is replaced, reload it and run the commands again\n"
     "                         (Ctrl-C ends the watch)\n"
     "  --isolate              run each test body in a child forked from the console as it is: a\n"
     "                         crash fails only that test, and the run goes on\n"
-    "  --timeout SECONDS      with --isolate, kill a body that runs longer and fail its test\n"
+    "  --timeout SECONDS      with --isolate or --jobs, kill a body that runs longer, failing it\n"
     "  --shard I/N            run only shard I (0 to N-1) of N: every N-th selected test from the\n"
     "                         I-th on; else $TEST_SHARD_INDEX of $TEST_TOTAL_SHARDS when both are set\n"
     "  --shuffle              run the suites and tests in a random order drawn from a seed, which\n"
@@ -48,11 +50,24 @@ const char kUsage[] =
     "  --seed N               with --shuffle, draw the order from N (0 to 18446744073709551615):\n"
     "                         the same N repeats an order\n"
     "  --run-disabled         run also the disabled tests (a name part that begins with DISABLED_)\n"
+    "  -j, --jobs N           run the tests of every run over N worker processes forked from the\n"
+    "                         console (0: one per processor), with the output of a serial run\n"
+    "  --shard-timings FILE   deal the tests of a shard by their durations in FILE (an earlier\n"
+    "                         run's --report json:FILE) instead of by position\n"
     "  --line-writes          write each line at once also to a file or a pipe, as on a terminal\n"
     "                         (else the output is gathered there into large writes, each line\n"
     "                         written within 100 ms and before a crash)\n"
+    "  --brief                in a run, write only a line for each failed test and the summary\n"
+    "  --color WHEN           colour each test's outcome, its failures and the summary: auto (on a\n"
+    "                         terminal, unless NO_COLOR is set; also off one when CLICOLOR_FORCE\n"
+    "                         is set and not 0), always or never; on a terminal a run longer than a\n"
+    "                         second also shows its progress on standard error\n"
+    "  --locations            write a line FILE:LINE: before each failure line, for editors and CI\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
+    "\n"
+    "Under Bazel, and in GitLab's parallel jobs, the variables of the test protocol count as\n"
+    "options: docs/bazel.md lists them.\n"
     "\n"
     "Ctrl-C during a run stops it after the current test; a second Ctrl-C ends the program. A\n"
     "fatal signal in a test names the test on standard error before the program ends with it.\n"
@@ -79,6 +94,18 @@ bool ParseSeed(const std::string& text, unsigned long long& seed) {
         value = value * 10 + digit;
     }
     seed = value;
+    return true;
+}
+
+// Parallel runs: --jobs N, at most this many workers.
+constexpr unsigned kMaxJobs = 1024;
+
+bool ParseJobs(const std::string& text, unsigned& jobs) {
+    unsigned long long value = 0;
+    if (!ParseSeed(text, value) || value > kMaxJobs) {
+        return false;
+    }
+    jobs = static_cast<unsigned>(value);
     return true;
 }
 
@@ -110,9 +137,16 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
     app.add_option("--timeout", options.timeout)->expected(1)->check(CLI::Range(1u, 86400u));
     app.add_option("--report", options.reports)->expected(1)->allow_extra_args(false)->take_all();
     app.add_option("--shard", options.shard)->expected(1);
+    app.add_option("-j,--jobs", options.jobsText)->expected(1);
     // One line per -c, however it reads: a command is never taken for an option or a module.
     app.add_option("-c,--command", options.commands)->expected(1)->allow_extra_args(false)->take_all();
+    // Distributed test runners (console/protocol).
+    app.add_option("--shard-timings", options.shardTimings)->expected(1);
     app.add_option("MODULE", options.modules);
+    // The terminal view.
+    app.add_flag("--brief", options.brief);
+    app.add_option("--color", options.color)->expected(1);
+    app.add_flag("--locations", options.locations);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -152,7 +186,17 @@ int ParseOptions(int argc, const char* const* argv, Options& options) {
             return kExitError;
         }
     }
-    if (options.timeout != 0 && !options.isolate) {
+    if (options.color != "auto" && options.color != "always" && options.color != "never") {
+        std::fprintf(stderr, "zuvconsole: --color must be auto, always or never, not \"%s\"\n%s", options.color.c_str(),
+                     kUsage);
+        return kExitError;
+    }
+    if (!options.jobsText.empty() && !ParseJobs(options.jobsText, options.jobs)) {
+        std::fprintf(stderr, "zuvconsole: --jobs must be a whole number from 0 to %u, not \"%s\"\n%s", kMaxJobs,
+                     options.jobsText.c_str(), kUsage);
+        return kExitError;
+    }
+    if (options.timeout != 0 && !options.isolate && options.jobs == 1) {
         std::fprintf(stderr, "zuvconsole: --timeout needs --isolate\n%s", kUsage);
         return kExitError;
     }

@@ -37,6 +37,18 @@ struct Options {
     unsigned long long seed = 0;
     // Whether runs take the disabled tests too.
     bool runDisabled = false;
+    // Parallel runs: the --jobs given (empty when none) and the number of workers, checked (0: one
+    // per processor of the CPU affinity; 1: every run in the console's own process).
+    std::string jobsText;
+    unsigned jobs = 1;
+    // The terminal view (output/TerminalView.h): --brief, --color auto|always|never (checked) and
+    // --locations.
+    bool brief = false;
+    std::string color = "auto";
+    bool locations = false;
+    // For distributed test runners (console/protocol): the JSON report of an earlier run whose
+    // durations balance the shards (--shard-timings); empty when not given.
+    std::string shardTimings;
 };
 
 // Parses the arguments into options. Returns -1 to go on, or the exit status to end with: 0 after

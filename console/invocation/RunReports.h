@@ -18,8 +18,9 @@ struct ReportTarget {
     std::string path;
 };
 
-// Parses "junit:FILE" or "json:FILE". Throws std::invalid_argument with a message for the user when
-// the format is unknown or the file is missing.
+// Parses "FORMAT:FILE" (junit, json or html), or a format alone for a file in TEST_UNDECLARED_OUTPUTS_DIR
+// (zuvconsole-report.xml, .json, .html). Throws std::invalid_argument with a message for the user when the
+// format is unknown or the file is missing.
 ReportTarget ParseReportTarget(const std::string& spec);
 
 // Keeps the results of every run while it is a listener of the driver (from construction to

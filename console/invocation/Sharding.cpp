@@ -86,6 +86,18 @@ Shard ChooseShard(const std::string& spec) {
                                     (total != nullptr ? "TEST_SHARD_INDEX" : "TEST_TOTAL_SHARDS") +
                                     ": set both to run a shard, or neither");
     }
+    const char* nodeTotal = std::getenv("CI_NODE_TOTAL");
+    const char* nodeIndex = std::getenv("CI_NODE_INDEX");
+    if (spec.empty() && total == nullptr && index == nullptr && nodeTotal != nullptr && nodeIndex != nullptr) {
+        // GitLab's parallel jobs count their index from 1.
+        const std::string shown =
+            std::string("CI_NODE_INDEX=") + nodeIndex + " CI_NODE_TOTAL=" + nodeTotal + " in the environment";
+        std::size_t oneBased = 0;
+        if (!ParseNumber(nodeIndex, oneBased) || oneBased == 0) {
+            throw std::invalid_argument("bad shard " + shown + ": CI_NODE_INDEX counts from 1 to CI_NODE_TOTAL");
+        }
+        shard = Checked(std::to_string(oneBased - 1), nodeTotal, shown);
+    }
     const char* status = std::getenv("TEST_SHARD_STATUS_FILE");
     if (status != nullptr && *status != '\0') {
         TouchStatusFile(status);

@@ -72,6 +72,10 @@ long long CopyAll(int from, int to) {
 // The place for the folder: the temporary folder, unless its file system forbids running code.
 std::string TemporaryBase() {
     std::vector<std::string> candidates;
+    // A distributed test runner's folder for the test comes first: it is cleaned with the test.
+    if (const char* testTmp = std::getenv("TEST_TMPDIR"); testTmp != nullptr && *testTmp == '/') {
+        candidates.emplace_back(testTmp);
+    }
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp == '/') {
         candidates.emplace_back(tmp);
     }

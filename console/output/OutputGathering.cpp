@@ -265,6 +265,14 @@ void GatheringStream::Recovered() noexcept {
     }
 }
 
+void GatheringStream::WriteRaw(const char* bytes, std::size_t count) {
+    if (capacity_ - size_ < count) {
+        Reserve(count);
+    }
+    std::memcpy(buffer_.get() + size_, bytes, count);
+    size_ += count;
+}
+
 void GatheringStream::Convert(const UTF16Char* units, std::size_t count) {
     if (heldSurrogate_ != 0) {
         const UTF16Char pair[2] = {heldSurrogate_, count != 0 ? units[0] : UTF16Char(0)};

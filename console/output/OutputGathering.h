@@ -79,6 +79,9 @@ public:
     // stream writes nothing: whether the write it interrupted went out cannot be known, and writing it
     // again would repeat it.
     void PushFromSignal() noexcept;
+    // Appends bytes as they are, never escaped for a terminal: the terminal view's ANSI styles
+    // (TerminalView.h), between whole lines of text. Throws std::bad_alloc.
+    void WriteRaw(const char* bytes, std::size_t count);
 
 protected:
     bool DoWrite(const zuvcore::UTF16Char* units, std::size_t count) override;

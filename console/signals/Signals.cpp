@@ -35,8 +35,13 @@ volatile sig_atomic_t gInRun = 0;
 volatile sig_atomic_t gStopRequests = 0;
 volatile sig_atomic_t gInterrupted = 0;
 
+// The paths of the run's failed tests so far, one a line, for the report at SIGTERM; cut when full.
+char gFailedPaths[16 * 1024];
+std::size_t gFailedLength = 0;
+
 struct sigaction gFormerFatal[kFatalCount];
 struct sigaction gFormerInterrupt;
+struct sigaction gFormerTerminate;
 // A stack of its own, so that a stack overflow can still be reported.
 char gAlternateStack[64 * 1024];
 
@@ -111,6 +116,42 @@ void OnFatalSignal(int signal) {
     ::raise(signal);
 }
 
+// A distributed test runner sends SIGTERM at its time limit (Bazel's TEST_TIMEOUT) and reads the log
+// afterwards: it names the test that hung and the summary so far.
+void OnTerminate(int /*signal*/) {
+    PushGatheredFromSignal();
+    char run[24];
+    char failed[24];
+    WriteText("\nzuvconsole: SIGTERM (a time limit, or the test runner ended the test) ");
+    if (gInTest != 0) {
+        WriteText("in ");
+        WriteText(gTestPath);
+    } else {
+        WriteText(gInRun != 0 ? "during the run, outside a test" : "outside a run");
+    }
+    if (gInRun != 0) {
+        WriteText("\nzuvconsole: the run so far: ");
+        WriteText(Decimal(gTestsRun, run));
+        WriteText(" test(s) run, ");
+        WriteText(Decimal(gTestsFailed, failed));
+        WriteText(" failed");
+        if (gFailedLength != 0) {
+            WriteText(":\n");
+            gFailedPaths[gFailedLength] = '\0';
+            WriteText(gFailedPaths);
+        } else {
+            WriteText("\n");
+        }
+    } else {
+        WriteText("\n");
+    }
+    // The premature-exit file stays: the run did not end.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    ::sigaction(SIGTERM, &defaults, nullptr);
+    ::raise(SIGTERM);
+}
+
 void OnInterrupt(int /*signal*/) {
     if (gInRun == 0 || gStopRequests != 0) {
         // Outside a run this handler is not installed; a second Ctrl-C in one run ends the process.
@@ -147,6 +188,10 @@ SignalGuard::SignalGuard() {
     for (std::size_t i = 0; i < kFatalCount; ++i) {
         ::sigaction(kFatalSignals[i], &action, &gFormerFatal[i]);
     }
+    struct sigaction terminate {};
+    terminate.sa_handler = &OnTerminate;
+    sigemptyset(&terminate.sa_mask);
+    ::sigaction(SIGTERM, &terminate, &gFormerTerminate);
     zuvunittesting::TestDriver::AddListener(this);
 }
 
@@ -161,6 +206,7 @@ SignalGuard::~SignalGuard() {
     for (std::size_t i = 0; i < kFatalCount; ++i) {
         ::sigaction(kFatalSignals[i], &gFormerFatal[i], nullptr);
     }
+    ::sigaction(SIGTERM, &gFormerTerminate, nullptr);
 }
 
 bool SignalGuard::Interrupted() {
@@ -174,6 +220,7 @@ const char* SignalGuard::RunningTestPath() noexcept {
 void SignalGuard::OnRunStart(const zuvunittesting::RunStartEvent& /*event*/) {
     gTestsRun = 0;
     gTestsFailed = 0;
+    gFailedLength = 0;
     gStopRequests = 0;
     gInRun = 1;
     struct sigaction action {};
@@ -204,6 +251,14 @@ void SignalGuard::OnTestEnd(const zuvunittesting::TestResult& result) {
     if (result.outcome != zuvunittesting::TestOutcome::kPassed &&
         result.outcome != zuvunittesting::TestOutcome::kSkipped) {
         ++gTestsFailed;
+        // The test's path is ready in UTF-8 since its start; a failure costs one copy of it.
+        const std::size_t length = std::strlen(gTestPath);
+        if (gFailedLength + length + 6 < sizeof gFailedPaths) {
+            std::memcpy(gFailedPaths + gFailedLength, "    ", 4);
+            std::memcpy(gFailedPaths + gFailedLength + 4, gTestPath, length);
+            gFailedPaths[gFailedLength + 4 + length] = '\n';
+            gFailedLength += length + 5;
+        }
     }
     if (gStopRequests != 0) {
         StopRun();

@@ -86,6 +86,10 @@ private:
 ZUVUNITTESTING_API void RecordFailure(const Outcome& outcome, const Site& site, const Message& message);
 // A failed check that ends the test: throws its TestFailure.
 [[noreturn]] ZUVUNITTESTING_API void EndWithFailure(const Outcome& outcome, const Site& site, const Message& message);
+// A fatal failure that does not end the test: recorded as RecordFailure records it, and the running test
+// counts as failed by a fatal check (HasFatalFailure), so that the caller can return on its own (a helper
+// then ends only itself). Outside a running test it throws its TestFailure, as RecordFailure does.
+ZUVUNITTESTING_API void RecordFatalFailure(const Outcome& outcome, const Site& site, const Message& message);
 // Ends the running test without failing it; writes "Skipped: <reason>" to the run's stream first.
 [[noreturn]] ZUVUNITTESTING_API void Skip(const Site& site, const Message& reason);
 

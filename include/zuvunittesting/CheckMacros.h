@@ -118,6 +118,10 @@
 // Ends the test with a failure of the given text (UTF-8).
 #define ZUV_FAIL(text) ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Failed(text), Ender)
 
+// A check that always passes, for a branch that a test reaches on purpose: ZUV_SUCCEED() << "parsed";
+// It records nothing, and its streamed message is never evaluated.
+#define ZUV_SUCCEED() ZUVUNITTESTING_CHECK_(::zuvunittesting::check::Outcome(), Recorder)
+
 // Ends the test without failing it. The run's stream shows "Skipped: <reason>" after the test's
 // "Running:" line; the test counts as passed. Call it on the thread that runs the test.
 #define ZUV_SKIP(reason)         \

@@ -54,6 +54,11 @@ struct SuiteHooks {
 // Registers a ZUV_TEST_F case whose fixture has suite hooks; as AddFileCase otherwise.
 ZUVUNITTESTING_API bool AddHookedFileCase(FileCases& cases, const CaseSpec& spec, const SuiteHooks& hooks);
 
+// Registers the cases as AddCases does (one top-level suite, copied specs), each with the suite hooks,
+// which must outlive the registration: they run once around the selected cases that share hooks.key.
+// Throws std::bad_alloc, registering none.
+ZUVUNITTESTING_API CaseGroup AddHookedCases(const CaseSpec* cases, std::size_t count, const SuiteHooks& hooks);
+
 // What a fixture declares, found by name whatever its access or kind: in a class that derives from
 // the fixture and from NameProbes, a name of NameProbes is ambiguous exactly when the fixture has it.
 struct NameProbes {

@@ -42,7 +42,8 @@ ZUVUNITTESTING_API unsigned long long UlpsBetween(float left, float right) noexc
 ZUVUNITTESTING_API unsigned long long UlpsBetween(double left, double right) noexcept;
 
 // The text matchers' work, kept out of line (the regular expression's above all).
-enum class TextKind { kEquals, kEqualsIgnoringCase, kContains, kStartsWith, kEndsWith, kMatchesRegex };
+// kContainsRegex: a part of the text matches (std::regex_search).
+enum class TextKind { kEquals, kEqualsIgnoringCase, kContains, kStartsWith, kEndsWith, kMatchesRegex, kContainsRegex };
 // True when text stands to expected as kind says. A regular expression that does not compile throws
 // past the matchers around this one, and ZUV_CHECK_THAT fails saying so.
 ZUVUNITTESTING_API bool MatchText(TextKind kind, const char* text, std::size_t size, const char* expected,

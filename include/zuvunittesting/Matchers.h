@@ -105,6 +105,12 @@ template <class Text>
 auto MatchesRegex(Text pattern) {
     return matcher::TextMatcher<std::decay_t<Text>>(matcher::TextKind::kMatchesRegex, std::move(pattern));
 }
+// A part of the text matches the ECMAScript regular expression (std::regex_search), with the same
+// handling of a bad expression.
+template <class Text>
+auto ContainsRegex(Text pattern) {
+    return matcher::TextMatcher<std::decay_t<Text>>(matcher::TextKind::kContainsRegex, std::move(pattern));
+}
 
 // Containers (anything with begin() and end(), and arrays): no elements; a size that matches; an
 // element that matches (on text given text: a part of the text); every element matches; exactly

@@ -1,10 +1,11 @@
-// Reports of finished runs for continuous integration: JUnit XML and JSON text, and their file.
+// Reports of finished runs for continuous integration and people: JUnit XML, JSON and HTML text, and their file.
 #ifndef ZUVUNITTESTING_REPORTS_H
 #define ZUVUNITTESTING_REPORTS_H
 
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <zuvunittesting/Export.h>
@@ -19,14 +20,16 @@ enum class ReportFormat {
     kJUnit,
     // JSON of the schema in docs/report-schema.json.
     kJson,
+    // One self-contained HTML page (no network), readable with scripts off: MakeHtmlReport.
+    kHtml,
 };
 
-// The format of a name as a user types it: "junit" or "json", exactly (lower case). Throws
+// The format of a name as a user types it: "junit", "json" or "html", exactly (lower case). Throws
 // std::invalid_argument for any other name, with a message that quotes the name and lists the known
 // formats.
 ZUVUNITTESTING_API ReportFormat ParseReportFormat(const std::string& name);
 
-// The name that ParseReportFormat takes for the format ("junit", "json"); std::invalid_argument for a
+// The name that ParseReportFormat takes for the format ("junit", "json", "html"); std::invalid_argument for a
 // value that is not one of the enumerators.
 ZUVUNITTESTING_API std::string ReportFormatName(ReportFormat format);
 
@@ -47,7 +50,15 @@ ZUVUNITTESTING_API std::string MakeJUnitReport(const std::vector<RunResults>& ru
 // and in microseconds. Throws std::bad_alloc.
 ZUVUNITTESTING_API std::string MakeJsonReport(const std::vector<RunResults>& runs);
 
-// The report of the runs in the format: MakeJUnitReport or MakeJsonReport; std::invalid_argument for a
+// The HTML text (UTF-8, LF line ends) of the runs: one page that holds its style and script itself and
+// loads nothing. Each run shows its tree of suites (a suite path split at its dots), each suite with
+// the counts of every case below it and its cases in the order they ran, each case with its outcome,
+// time and, where known, its file and line; failure and trace texts open on a click (<details>
+// elements, so that the page reads the same with scripts off). The script adds a filter box and a
+// sorting by time. docs/reports.md describes the page. Throws std::bad_alloc.
+ZUVUNITTESTING_API std::string MakeHtmlReport(const std::vector<RunResults>& runs);
+
+// The report of the runs in the format: MakeJUnitReport, MakeJsonReport or MakeHtmlReport; std::invalid_argument for a
 // value that is not one of the enumerators.
 ZUVUNITTESTING_API std::string MakeReport(ReportFormat format, const std::vector<RunResults>& runs);
 
@@ -97,6 +108,13 @@ ZUVUNITTESTING_API void WriteReportFile(const std::string& path, ReportFormat fo
 // removed again) or, for a device, a FIFO or an existing target of a symbolic link, that it may be
 // written. Throws ReportFileError with the message that WriteReportFile would give.
 ZUVUNITTESTING_API void CheckReportFile(const std::string& path);
+
+// The name (UTF-8) of the top-level element of every JUnit report made from now on, testsuites
+// name="..."; empty, the default, for none. A distributed test runner's target goes here.
+ZUVUNITTESTING_API void SetReportName(const std::string& name);
+// The properties (UTF-8 names and values) that every testsuite of every JUnit report made from now on
+// carries after its own, such as the run number of a distributed test runner; none by default.
+ZUVUNITTESTING_API void SetReportProperties(const std::vector<std::pair<std::string, std::string>>& properties);
 
 }  // namespace reports
 }  // namespace zuvunittesting

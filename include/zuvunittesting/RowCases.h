@@ -65,6 +65,11 @@ ZUVUNITTESTING_API NamedCases AddRowCases(const char* suitePath, Invoker invoke,
 ZUVUNITTESTING_API NamedCases AddTypeCases(const char* suitePath, void (*const* bodies)(),
                                            const std::type_info* const* types, std::size_t count, const char* file,
                                            long line);
+// The same, the case of types[i] with the suite hooks hooks[i] where that is not null (hooks itself may be
+// null: none has any).
+ZUVUNITTESTING_API NamedCases AddHookedTypeCases(const char* suitePath, void (*const* bodies)(),
+                                                 const std::type_info* const* types, const SuiteHooks* const* hooks,
+                                                 std::size_t count, const char* file, long line);
 ZUVUNITTESTING_API void RemoveNamedCases(NamedCases& cases) noexcept;
 
 // Appends the name of the row at object; list is the row list it came from.
@@ -90,6 +95,11 @@ struct RowTable {
 // case, Suite.Name, that fails with the error's text. Throws std::bad_alloc, registering none.
 ZUVUNITTESTING_API NamedCases AddRowTable(const char* suitePath, Invoker invoke, void (*body)(), const RowTable& table,
                                           const char* file, long line);
+// The same, each case with the suite hooks when hooks is not null (a ZUV_TEST_ROWS_F fixture's
+// SetUpSuite and TearDownSuite, once around its selected rows).
+ZUVUNITTESTING_API NamedCases AddHookedRowTable(const char* suitePath, Invoker invoke, void (*body)(),
+                                                const RowTable& table, const char* file, long line,
+                                                const SuiteHooks* hooks);
 // Takes back what AddRowTable registered.
 ZUVUNITTESTING_API void RemoveRowTable(NamedCases& cases) noexcept;
 
@@ -130,9 +140,10 @@ public:
     RowRegistration(const char* suitePath, const Rows& rows, void (*body)(const Row&), const char* file, long line)
         : RowRegistration(suitePath, rows, &CallRow<Row>, reinterpret_cast<void (*)()>(body), file, line) {}
     // invoke runs a case with the CaseTarget {body, nullptr, the row}.
+    // hooks, when not null, are the suite hooks of every case (FixtureHooks).
     template <class Rows>
     RowRegistration(const char* suitePath, const Rows& rows, Invoker invoke, void (*body)(), const char* file,
-                    long line) {
+                    long line, const SuiteHooks* hooks = nullptr) {
         for (auto at = value::Begin(rows); at != value::End(rows); ++at) {
             ++count_;
         }
@@ -149,7 +160,7 @@ public:
             if constexpr (generators::IsNamedRows<Rows>::value) {
                 table.writeName = &Rows::WriteName;
             }
-            cases_ = AddRowTable(suitePath, invoke, body, table, file, line);
+            cases_ = AddHookedRowTable(suitePath, invoke, body, table, file, line, hooks);
         } catch (...) {
             Destroy();
             throw;
@@ -177,9 +188,40 @@ private:
     std::size_t made_ = 0;
 };
 
+// Checks a ZUV_TEST_ROWS_F or ZUV_TEST_TYPES_F fixture as ZUV_TEST_F does (a misspelt or hidden set-up
+// stops the build) and gives its suite hooks, or null when it has none.
+template <class Fixture, class Test>
+constexpr const SuiteHooks* FixtureHooks() {
+    if constexpr (CheckFixture<Fixture>()) {
+        return &kSuiteHooks<Fixture, Test>;
+    } else {
+        return nullptr;
+    }
+}
+
+// The row of the ZUV_TEST_ROWS_F case that runs on this thread, and its type; for CurrentRow.
+struct RunningRow {
+    const void* row;
+    const std::type_info* type;
+};
+inline thread_local RunningRow runningRow{nullptr, nullptr};
+
+// Sets the running row for the length of this object.
+class RowMark {
+public:
+    RowMark(const void* row, const std::type_info& type) noexcept : outer_(runningRow) { runningRow = {row, &type}; }
+    RowMark(const RowMark&) = delete;
+    RowMark& operator=(const RowMark&) = delete;
+    ~RowMark() { runningRow = outer_; }
+
+private:
+    RunningRow outer_;
+};
+
 // One run of a ZUV_TEST_ROWS_F case: a fresh fixture around the body with its row.
 template <class Fixture, class Test, class Row>
 void RunFixtureRow(const CaseTarget& target, TestContext&) {
+    const RowMark mark(target.data, typeid(Row));
     RunFixtureWith<Fixture, Test>(*static_cast<const Row*>(target.data));
 }
 
@@ -192,6 +234,16 @@ Fixture* FixtureFor(long);
 template <class... Types>
 struct TypeList {};
 
+// A typed body's suite hooks: its static ZuvHooks() (ZUV_TEST_TYPES_F's), or none.
+template <class Body, class = void>
+struct BodyHooks {
+    static constexpr const SuiteHooks* Get() { return nullptr; }
+};
+template <class Body>
+struct BodyHooks<Body, std::void_t<decltype(Body::ZuvHooks())>> {
+    static constexpr const SuiteHooks* Get() { return Body::ZuvHooks(); }
+};
+
 // One case per type, named after the type.
 template <template <class> class Body, class List>
 class TypedRegistration;
@@ -203,12 +255,26 @@ public:
         if constexpr (sizeof...(Types) > 0) {
             void (*const bodies[])() = {&Body<Types>::Run...};
             const std::type_info* const types[] = {&typeid(Types)...};
-            cases_ = AddTypeCases(suitePath, bodies, types, sizeof...(Types), file, line);
+            const SuiteHooks* const hooks[] = {BodyHooks<Body<Types>>::Get()...};
+            cases_ = AddHookedTypeCases(suitePath, bodies, types, hooks, sizeof...(Types), file, line);
         }
     }
 };
 
 }  // namespace registration
+
+// The row of the running ZUV_TEST_ROWS_F case, from its fixture's constructor to its destructor (SetUp
+// included), on the thread that runs it: CurrentRow<int>(). Throws std::bad_cast when no such case runs
+// or Row is not the rows' type, so that a wrong type is never read as the row.
+template <class Row>
+const Row& CurrentRow() {
+    const registration::RunningRow& running = registration::runningRow;
+    if (running.row == nullptr || *running.type != typeid(Row)) {
+        throw std::bad_cast();
+    }
+    return *static_cast<const Row*>(running.row);
+}
+
 }  // namespace zuvunittesting
 
 // One test body over a table of rows (an array, a container or a generated list such as
@@ -255,7 +321,8 @@ public:
             #FixtureName "." #TestName, zuvRowListF_##FixtureName##_##TestName,                                       \
             &::zuvunittesting::registration::RunFixtureRow<FixtureName, ZuvTestRowsF_##FixtureName##_##TestName,      \
                                                            ZuvRowF_##FixtureName##_##TestName>,                       \
-            nullptr, __FILE__, __LINE__);                                                                             \
+            nullptr, __FILE__, __LINE__,                                                                              \
+            ::zuvunittesting::registration::FixtureHooks<FixtureName, ZuvTestRowsF_##FixtureName##_##TestName>());    \
     void ZuvTestRowsF_##FixtureName##_##TestName::ZuvBody(                                                            \
         [[maybe_unused]] const ZuvRowF_##FixtureName##_##TestName& row)
 
@@ -276,6 +343,9 @@ public:
         void ZuvBody();                                                                                              \
                                                                                                                      \
     public:                                                                                                          \
+        static constexpr const ::zuvunittesting::registration::SuiteHooks* ZuvHooks() {                              \
+            return ::zuvunittesting::registration::FixtureHooks<ZuvFixture, ZuvTypedF_##FixtureName##_##TestName>(); \
+        }                                                                                                            \
         static void Run() {                                                                                          \
             ::zuvunittesting::registration::RunFixtureWith<ZuvFixture, ZuvTypedF_##FixtureName##_##TestName>();      \
         }                                                                                                            \

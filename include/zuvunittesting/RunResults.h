@@ -3,10 +3,12 @@
 #define ZUVUNITTESTING_RUNRESULTS_H
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <zuvcore/UTF16String.h>
-#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <zuvunittesting/RunTime.h>
 
 namespace zuvunittesting {
 
@@ -34,7 +36,7 @@ struct TestResult {
     UTF16String name;
     TestOutcome outcome = TestOutcome::kPassed;
     // The elapsed time of its record.
-    boost::posix_time::time_duration duration;
+    Duration duration;
     // The message lines of its record (failure, error or skip reason), each ended by CR LF; empty
     // for a passing test.
     UTF16String failureText;
@@ -45,6 +47,13 @@ struct TestResult {
     bool disabled = false;
     // Its tags as given ("[slow][db]"), taken when the results are first read; empty for none.
     UTF16String tags;
+    // Where the case is defined: its source file (UTF-8, as the compiler gave it) and line, taken when
+    // the results are first read; empty and 0 for a case made without the registration macros.
+    std::string file;
+    long line = 0;
+    // The properties its body recorded (RecordProperty), key and value in UTF-8, in the order first
+    // recorded; empty for none.
+    std::vector<std::pair<std::string, std::string>> properties;
 };
 
 // The results of one run, in the order the tests ran.
@@ -52,9 +61,9 @@ struct RunResults {
     // The command's own words for what it selected: the path or the patterns as typed.
     UTF16String selection;
     // When the run started (universal time); not-a-date-time for a run that never started.
-    boost::posix_time::ptime startTime;
+    Timestamp startTime;
     // The sum of the tests' elapsed times, as in the summary.
-    boost::posix_time::time_duration totalDuration;
+    Duration totalDuration;
     // Whether the run stopped before its end ("Test sequence terminated!").
     bool terminated = false;
     std::vector<TestResult> tests;

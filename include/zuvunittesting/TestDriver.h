@@ -56,6 +56,14 @@ public:
     // test) and when this process ends. Set between runs.
     static void SetIsolation(bool isolate, unsigned timeoutSeconds = 0);
 
+    // Runs every run from now on over jobs worker processes forked from this process once the run's
+    // selection is known (0: as many as processors in this process's CPU affinity; 1, the default:
+    // in this process alone). The output, the events, the results and the reports are those of the
+    // run in this process, in its order, apart from the timings; a worker that crashes, or outlives
+    // the timeout of SetIsolation, fails only its test and is replaced. Suite set-ups and
+    // environments run in each worker that runs a test they cover. Set between runs.
+    static void SetJobs(std::size_t jobs);
+
     // The context of every listing and run; set its trace stream before List or Run.
     TestContext& Context() { return context_; }
     // The root suite, under which test modules hang their nodes.

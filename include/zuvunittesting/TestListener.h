@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include <zuvcore/UTF16String.h>
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <zuvunittesting/Export.h>
 #include <zuvunittesting/RunResults.h>
@@ -30,7 +29,7 @@ struct RunStartEvent {
     // How many test cases the run selects (before a listener or a shard declines any).
     std::size_t selectedTests = 0;
     // Universal time.
-    boost::posix_time::ptime startTime;
+    Timestamp startTime;
 };
 
 // A check that failed in the running test, as it happens (on the thread that made the check).
@@ -54,7 +53,7 @@ struct RunEndEvent {
     std::size_t testsRun = 0;
     std::size_t testsFailed = 0;
     // The sum of the tests' elapsed times.
-    boost::posix_time::time_duration totalDuration;
+    Duration totalDuration;
     // Whether the run stopped before its end.
     bool terminated = false;
     // Failed checks from threads whose test was not running (a thread that outlived its test), since

@@ -49,6 +49,11 @@ private:
     TestOwner before_;
 };
 
+// The display name (Suite.Name, without the root) of the test whose body is running in this process,
+// into name; false, leaving name alone, when none is. Also in a worker of a parallel run, where the
+// run's listener events are told in the console's process instead.
+ZUVUNITTESTING_API bool RunningTestName(zuvcore::UTF16String& name);
+
 // function, wrapped so that wherever it runs its checks belong to the test running where ForThisTest
 // was called: std::thread worker(zuvunittesting::ForThisTest([&] { ZUV_CHECK(Ready()); }));
 // Also for a task handed to a thread that serves several tests (a pool): pool.Post(ForThisTest(task)).

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <zuvunittesting/CheckDecompose.h>
+#include <zuvunittesting/TestThreads.h>
 
 #include "run/RunningTest.h"
 
@@ -53,6 +54,10 @@ bool HasFailure() noexcept {
 
 bool HasFatalFailure() noexcept {
     return internal::RunningTest::HasFatalFailure();
+}
+
+bool RunningTestName(zuvcore::UTF16String& name) {
+    return internal::RunningTest::DisplayName(name);
 }
 
 }  // namespace zuvunittesting

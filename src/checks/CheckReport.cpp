@@ -139,7 +139,9 @@ bool MakeCheckFailedEvent(const Site& site, const UTF16String& line, const UTF16
 
 // Where a failed check's line goes, by whom it belongs to; true when it was taken (the caller throws
 // it otherwise).
-bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16String& line, bool fatal) {
+// fatal marks the test as failed by a fatal check; ends, that the caller throws the line (for the runner's
+// thread, outside a listener's call).
+bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16String& line, bool fatal, bool ends) {
     switch (attribution.charge) {
         case internal::Charge::kRunnerThread:
         case internal::Charge::kOtherThread: {
@@ -148,7 +150,7 @@ bool Deliver(const internal::Attribution& attribution, const Site& site, UTF16St
             if (fatal) {
                 internal::RunningTest::MarkFatal(attribution.generation);
             }
-            if (fatal && attribution.charge == internal::Charge::kRunnerThread &&
+            if (ends && attribution.charge == internal::Charge::kRunnerThread &&
                 !internal::RunEvents::InListenerCall()) {
                 if (notify) {
                     internal::RunEvents::CheckFailed(event);
@@ -225,7 +227,16 @@ void RecordFailure(const Outcome& outcome, const Site& site, const Message& mess
     const DropsTexts drops(outcome, message);
     const internal::Attribution attribution = internal::RunningTest::Attribute();
     UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
-    if (!Deliver(attribution, site, line, false)) {
+    if (!Deliver(attribution, site, line, false, false)) {
+        throw TestFailure(std::move(line));
+    }
+}
+
+void RecordFatalFailure(const Outcome& outcome, const Site& site, const Message& message) {
+    const DropsTexts drops(outcome, message);
+    const internal::Attribution attribution = internal::RunningTest::Attribute();
+    UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
+    if (!Deliver(attribution, site, line, true, false)) {
         throw TestFailure(std::move(line));
     }
 }
@@ -234,7 +245,7 @@ void EndWithFailure(const Outcome& outcome, const Site& site, const Message& mes
     const DropsTexts drops(outcome, message);
     const internal::Attribution attribution = internal::RunningTest::Attribute();
     UTF16String line = ComposeLine(outcome.Description(), site, message.Text(), attribution.displayName);
-    if (!Deliver(attribution, site, line, true)) {
+    if (!Deliver(attribution, site, line, true, true)) {
         throw TestFailure(std::move(line));
     }
     // Recorded already: a listener's call or a TestThread's function ends by a signal that they catch.

@@ -18,7 +18,9 @@
 
 #include "checks/CheckReport.h"
 #include "run/RunScopes.h"
+#include "tree/CaseNotes.h"
 #include "tree/RegistryEntries.h"
+#include "tree/TestMarks.h"
 
 namespace zuvunittesting {
 namespace internal {
@@ -87,6 +89,24 @@ TestSuite& ChildSuite(TestSuite& parent, std::map<std::string, TestSuite*>& made
     made.emplace(path, &child);
     return child;
 }
+
+// Every live case's place, by its full path: the top-level suite's cases hang at "root.", their suite
+// path and their name.
+void CollectSources(CaseSources& places) {
+    for (const auto& suite : GetCases().suites) {
+        for (const Entry& entry : suite.second.entries) {
+            if (entry.live) {
+                UTF16String path(u"root.");
+                path += Decode(entry.spec->suitePath);
+                path += u'.';
+                path += Decode(entry.spec->name);
+                places[path] = CaseSource{entry.spec->file, entry.spec->line};
+            }
+        }
+    }
+}
+
+[[maybe_unused]] const bool collectorSet = (SetCaseSourceCollector(&CollectSources), true);
 
 }  // namespace
 
@@ -194,6 +214,37 @@ CaseGroup AddCases(const CaseSpec* specs, std::size_t count) {
     return AddSpecs(specs, count, true);
 }
 
+namespace {
+
+// Registers the cases as AddCases does, the case at i with hooks[i] when that is not null (hookOf gives it).
+template <class HookOf>
+CaseGroup AddCasesHooked(const CaseSpec* specs, std::size_t count, HookOf hookOf) {
+    const CaseGroup group = AddSpecs(specs, count, true);
+    if (group.suite == nullptr) {
+        return group;
+    }
+    auto& top = *static_cast<internal::TopSuite*>(group.suite);
+    auto& table = internal::GetCases().hooks;
+    try {
+        // The copies are the specs that the cases are built from, and so the keys of their hooks.
+        for (std::size_t i = 0; i < group.count; ++i) {
+            if (const SuiteHooks* hooks = hookOf(i)) {
+                table.emplace(top.entries[group.first + i].spec, hooks);
+            }
+        }
+    } catch (...) {
+        RemoveCases(group);
+        throw;
+    }
+    return group;
+}
+
+}  // namespace
+
+CaseGroup AddHookedCases(const CaseSpec* specs, std::size_t count, const SuiteHooks& hooks) {
+    return AddCasesHooked(specs, count, [&hooks](std::size_t) { return &hooks; });
+}
+
 void RemoveCases(const CaseGroup& group) noexcept {
     if (group.suite == nullptr) {
         return;
@@ -287,10 +338,14 @@ namespace {
 struct HeldNames {
     std::vector<std::string> names;
     std::vector<CaseSpec> specs;
+    // The suite of a typed test's cases; empty for other cases.
+    std::string typedSuite;
 };
 
-NamedCases AddNamed(std::unique_ptr<HeldNames> held) {
-    const CaseGroup group = AddCases(held->specs.data(), held->specs.size());
+NamedCases AddNamed(std::unique_ptr<HeldNames> held, const SuiteHooks* const* hooks = nullptr) {
+    const CaseGroup group = hooks == nullptr ? AddCases(held->specs.data(), held->specs.size())
+                                             : AddCasesHooked(held->specs.data(), held->specs.size(),
+                                                              [hooks](std::size_t i) { return hooks[i]; });
     held->specs.clear();
     held->specs.shrink_to_fit();
     return NamedCases{held.release(), group};
@@ -319,6 +374,11 @@ NamedCases AddRowCases(const char* suitePath, Invoker invoke, void (*body)(), co
 
 NamedCases AddTypeCases(const char* suitePath, void (*const* bodies)(), const std::type_info* const* types,
                         std::size_t count, const char* file, long line) {
+    return AddHookedTypeCases(suitePath, bodies, types, nullptr, count, file, line);
+}
+
+NamedCases AddHookedTypeCases(const char* suitePath, void (*const* bodies)(), const std::type_info* const* types,
+                              const SuiteHooks* const* hooks, std::size_t count, const char* file, long line) {
     auto held = std::make_unique<HeldNames>();
     held->names.reserve(count);
     held->specs.reserve(count);
@@ -329,12 +389,25 @@ NamedCases AddTypeCases(const char* suitePath, void (*const* bodies)(), const st
         held->specs.push_back(CaseSpec{suitePath, held->names[i].c_str(), &CallFunction,
                                        CaseTarget{bodies[i], nullptr, nullptr}, file, line});
     }
-    return AddNamed(std::move(held));
+    NamedCases cases = AddNamed(std::move(held), hooks);
+    auto* kept = static_cast<HeldNames*>(cases.names);
+    try {
+        kept->typedSuite = suitePath;
+        internal::NoteTypedCases(kept->typedSuite, &kept->names);
+    } catch (...) {
+        RemoveCases(cases.group);
+        delete kept;
+        throw;
+    }
+    return cases;
 }
 
 void RemoveNamedCases(NamedCases& cases) noexcept {
     RemoveCases(cases.group);
     cases.group = CaseGroup{nullptr, 0, 0};
+    if (auto* held = static_cast<HeldNames*>(cases.names); held != nullptr && !held->typedSuite.empty()) {
+        internal::ForgetTypedCases(held->typedSuite, &held->names);
+    }
     delete static_cast<HeldNames*>(cases.names);
     cases.names = nullptr;
 }

@@ -19,6 +19,8 @@ public:
     HelperCase(UTF16String&& name, const registration::CaseSpec& spec);
     ~HelperCase() override;
     void RunTest(TestContext& context) override;
+    // The registration of the case: its body, source file and line.
+    const registration::CaseSpec& Spec() const noexcept { return *spec_; }
 
 private:
     const registration::CaseSpec* spec_;

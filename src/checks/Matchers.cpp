@@ -132,9 +132,11 @@ bool MatchText(TextKind kind, const char* text, std::size_t size, const char* ex
         case TextKind::kEndsWith:
             return value.size() >= wanted.size() && value.substr(value.size() - wanted.size()) == wanted;
         case TextKind::kMatchesRegex:
+        case TextKind::kContainsRegex:
             try {
                 const std::regex pattern(expected, expectedSize, std::regex::ECMAScript);
-                return std::regex_match(text, text + size, pattern);
+                return kind == TextKind::kMatchesRegex ? std::regex_match(text, text + size, pattern)
+                                                       : std::regex_search(text, text + size, pattern);
             } catch (const std::regex_error& error) {
                 // Thrown past every matcher around this one, so that Not or AnyOf cannot turn the
                 // mistake into a pass; the check reports it.
@@ -149,8 +151,13 @@ bool MatchText(TextKind kind, const char* text, std::size_t size, const char* ex
 }
 
 void DescribeText(std::string& out, TextKind kind, const char* expected, std::size_t size) {
-    static const char* const kWords[] = {"is equal to ", "is equal to ", "contains ",
-                                         "starts with ", "ends with ",   "matches the regular expression "};
+    static const char* const kWords[] = {"is equal to ",
+                                         "is equal to ",
+                                         "contains ",
+                                         "starts with ",
+                                         "ends with ",
+                                         "matches the regular expression ",
+                                         "contains the regular expression "};
     out += kWords[static_cast<int>(kind)];
     value::AppendQuoted(out, expected, size);
     if (kind == TextKind::kEqualsIgnoringCase) {

@@ -11,6 +11,7 @@
 #include <zuvunittesting/TestFailure.h>
 
 #include "checks/CheckReport.h"
+#include "tree/CaseNotes.h"
 
 namespace zuvunittesting {
 namespace registration {
@@ -33,6 +34,11 @@ struct HeldRows {
     std::vector<CaseSpec> specs;
     std::string suitePath;
     std::string error;
+    // The path of the suite of rows whose texts tools may ask for (CaseParameters.h), whether each row
+    // names its case, and the first row; empty and null when the rows have no text.
+    std::string notedSuite;
+    std::vector<bool> named;
+    const void* firstRow = nullptr;
 };
 
 void RunShowingRow(const CaseTarget& target, TestContext& context) {
@@ -52,8 +58,9 @@ void FailWithError(const CaseTarget& target, TestContext&) {
     check::EndWithFailure(check::Failed(held.error.c_str()), check::Site{spec.file, spec.line, ""}, check::Message());
 }
 
-NamedCases Register(std::unique_ptr<HeldRows> held) {
-    const CaseGroup group = AddCases(held->specs.data(), held->specs.size());
+NamedCases Register(std::unique_ptr<HeldRows> held, const SuiteHooks* hooks) {
+    const CaseGroup group = hooks != nullptr ? AddHookedCases(held->specs.data(), held->specs.size(), *hooks)
+                                             : AddCases(held->specs.data(), held->specs.size());
     if (held->error.empty()) {
         held->specs.clear();
         held->specs.shrink_to_fit();
@@ -65,6 +72,11 @@ NamedCases Register(std::unique_ptr<HeldRows> held) {
 
 NamedCases AddRowTable(const char* suitePath, Invoker invoke, void (*body)(), const RowTable& table, const char* file,
                        long line) {
+    return AddHookedRowTable(suitePath, invoke, body, table, file, line, nullptr);
+}
+
+NamedCases AddHookedRowTable(const char* suitePath, Invoker invoke, void (*body)(), const RowTable& table,
+                             const char* file, long line, const SuiteHooks* hooks) {
     auto held = std::make_unique<HeldRows>();
     if (table.error != nullptr) {
         // Suite.Name itself is the case, since there are no rows to name.
@@ -75,15 +87,17 @@ NamedCases AddRowTable(const char* suitePath, Invoker invoke, void (*body)(), co
         held->error = table.error;
         held->specs.push_back(CaseSpec{held->suitePath.c_str(), held->names.front().c_str(), &FailWithError,
                                        CaseTarget{nullptr, nullptr, held.get()}, file, line});
-        return Register(std::move(held));
+        return Register(std::move(held), hooks);
     }
     held->names.reserve(table.count);
     held->rowCases.reserve(table.writeValue != nullptr ? table.count : 0);
     held->specs.reserve(table.count);
+    std::vector<bool> named;
     const auto* row = static_cast<const unsigned char*>(table.rows);
     for (std::size_t i = 0; i < table.count; ++i, row += table.rowSize) {
         std::string name;
         table.writeName(name, row, table.list);
+        named.push_back(!name.empty());
         held->names.push_back(name.empty() ? IndexName(i, table.count) : std::move(name));
     }
     row = static_cast<const unsigned char*>(table.rows);
@@ -97,10 +111,28 @@ NamedCases AddRowTable(const char* suitePath, Invoker invoke, void (*body)(), co
         }
         held->specs.push_back(spec);
     }
-    return Register(std::move(held));
+    if (table.writeValue == nullptr) {
+        return Register(std::move(held), hooks);
+    }
+    NamedCases cases = Register(std::move(held), hooks);
+    auto* kept = static_cast<HeldRows*>(cases.names);
+    try {
+        kept->notedSuite = suitePath;
+        kept->named = std::move(named);
+        internal::NoteRowTable(kept->notedSuite, internal::RowTableNote{&kept->names, &kept->named, table.writeValue,
+                                                                        table.rows, table.rowSize});
+        kept->firstRow = table.rows;
+    } catch (...) {
+        RemoveRowTable(cases);
+        throw;
+    }
+    return cases;
 }
 
 void RemoveRowTable(NamedCases& cases) noexcept {
+    if (const auto* held = static_cast<const HeldRows*>(cases.names); held != nullptr && held->firstRow != nullptr) {
+        internal::ForgetRowTable(held->notedSuite, held->firstRow);
+    }
     RemoveCases(cases.group);
     cases.group = CaseGroup{nullptr, 0, 0};
     delete static_cast<HeldRows*>(cases.names);

@@ -14,6 +14,7 @@
 #include <zuvunittesting/Reports.h>
 #include <zuvunittesting/TestDriver.h>
 
+#include "commands/CaseCatalog.h"
 #include "commands/Commands.h"
 #include "results/ReportText.h"
 #include "run/Timing.h"
@@ -195,7 +196,15 @@ void Report(const UTF16String& arguments, UTF16OutputStream& out) {
     UTF16String file;
     SplitFirstWord(arguments, format, file);
     if (format.empty() || file.empty()) {
-        throw std::invalid_argument("test.report needs a format and a file (usage: test.report <junit|json> <file>)");
+        throw std::invalid_argument(
+            "test.report needs a format and a file (usage: test.report <junit|json|html|list> <file>)");
+    }
+    if (format == u"list") {
+        // The installed cases, for a test explorer: no run needed.
+        const std::string path = zuvcore::console::ArgumentPath(file, "test.report");
+        reports::WriteReportFile(path, internal::MakeCaseCatalog(DriverOn(out).GetRootSuite()));
+        out << Ascii("Report written: ") << file << LineEnd;
+        return;
     }
     const reports::ReportFormat parsed = reports::ParseReportFormat(Utf8(format));
     TestDriver& driver = DriverOn(out);
@@ -229,7 +238,9 @@ const CommandText kCommands[] = {
      "test.slowest [count] - lists the slowest tests of the last run with their times (10 of them "
      "unless count is given).",
      &Slowest},
-    {"test.report", "test.report <junit|json> <file> - writes the last run to the file as a JUnit XML or JSON report.",
+    {"test.report",
+     "test.report <junit|json|html|list> <file> - writes the last run to the file as a JUnit XML, JSON or HTML "
+     "report; list writes every installed case as JSON (path, suite, name, file, line, tags, disabled).",
      &Report},
 };
 

@@ -1,5 +1,6 @@
 // The JUnit XML report of finished runs: a testsuite per suite and run, a testcase per case that ran.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zuvunittesting/Reports.h>
@@ -12,6 +13,16 @@ namespace zuvunittesting {
 namespace reports {
 
 namespace {
+
+std::string& ReportName() {
+    static std::string name;
+    return name;
+}
+
+std::vector<std::pair<std::string, std::string>>& ReportProperties() {
+    static std::vector<std::pair<std::string, std::string>> properties;
+    return properties;
+}
 
 using internal::OutcomeCounts;
 using internal::SuiteGroup;
@@ -63,16 +74,25 @@ void AppendTestCase(std::string& out, const UTF16String& suiteName, const TestRe
     AppendAttribute(out, "name", ToUtf8(internal::CaseName(test)));
     AppendAttribute(out, "classname", ToUtf8(suiteName));
     AppendAttribute(out, "time", internal::SecondsText(internal::Microseconds(test.duration)));
-    if (test.outcome == TestOutcome::kPassed && test.traceText.empty() && test.tags.empty()) {
+    if (!test.file.empty()) {
+        AppendAttribute(out, "file", test.file);
+        AppendAttribute(out, "line", static_cast<std::int64_t>(test.line));
+    }
+    if (test.outcome == TestOutcome::kPassed && test.traceText.empty() && test.tags.empty() &&
+        test.properties.empty()) {
         out += "/>\n";
         return;
     }
     out += ">\n";
-    if (!test.tags.empty()) {
+    if (!test.tags.empty() || !test.properties.empty()) {
         out += "      <properties>\n";
         for (const std::string& tag : internal::TagNames(ToUtf8(test.tags))) {
             out += "  ";
             AppendProperty(out, "tag", tag);
+        }
+        for (const auto& property : test.properties) {
+            out += "  ";
+            AppendProperty(out, property.first.c_str(), property.second);
         }
         out += "      </properties>\n";
     }
@@ -118,6 +138,9 @@ void MakeJUnitReport(RunList runs, ReportText& text) {
     }
     std::string& out = text.Out();
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
+    if (!ReportName().empty()) {
+        AppendAttribute(out, "name", ReportName());
+    }
     AppendCounts(out, totals);
     if (totals.tests == 0) {
         out += "/>\n";
@@ -148,6 +171,9 @@ void MakeJUnitReport(RunList runs, ReportText& text) {
             if (run.shuffled) {
                 AppendProperty(out, "seed", std::to_string(run.seed));
             }
+            for (const auto& property : ReportProperties()) {
+                AppendProperty(out, property.first.c_str(), property.second);
+            }
             out += "    </properties>\n";
             for (const TestResult* test : group.tests) {
                 AppendTestCase(out, group.name, *test);
@@ -161,6 +187,14 @@ void MakeJUnitReport(RunList runs, ReportText& text) {
 }
 
 }  // namespace internal
+
+void SetReportName(const std::string& name) {
+    ReportName() = name;
+}
+
+void SetReportProperties(const std::vector<std::pair<std::string, std::string>>& properties) {
+    ReportProperties() = properties;
+}
 
 std::string MakeJUnitReport(const std::vector<RunResults>& runs) {
     internal::ReportText text;

@@ -18,25 +18,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using internal::OutcomeCounts;
+using internal::OutcomeName;
 using internal::ToUtf8;
 
 constexpr int kSchemaVersion = 1;
-
-const char* OutcomeName(TestOutcome outcome) {
-    switch (outcome) {
-        case TestOutcome::kPassed:
-            return "passed";
-        case TestOutcome::kFailed:
-            return "failed";
-        case TestOutcome::kError:
-            return "error";
-        case TestOutcome::kUnknownError:
-            return "unknownError";
-        case TestOutcome::kSkipped:
-            return "skipped";
-    }
-    return "unknownError";
-}
 
 // The layout of nlohmann's dump with an indent of two spaces, written member by member. No document is
 // built: a whole one costs kilobytes per test, and its destructor allocates, so that running out of
@@ -59,6 +44,12 @@ public:
         out_ += '"';
         out_ += key;
         out_ += "\": ";
+    }
+    // The same for a key of any UTF-8 text, escaped as a string is.
+    void Key(const std::string& key) {
+        NextLine();
+        Scalar(Json(key));
+        out_ += ": ";
     }
 
     // Every text is well-formed UTF-8 by now, so dump never meets an encoding error.
@@ -166,6 +157,21 @@ void Test(JsonWriter& json, const TestResult& test) {
             json.String(tag);
         }
         json.CloseArray();
+    }
+    if (!test.properties.empty()) {
+        json.Key("properties");
+        json.OpenObject();
+        for (const auto& property : test.properties) {
+            json.Key(std::string(property.first));
+            json.String(property.second);
+        }
+        json.CloseObject();
+    }
+    if (!test.file.empty()) {
+        json.Key("file");
+        json.String(test.file);
+        json.Key("line");
+        json.Number(static_cast<std::int64_t>(test.line));
     }
     json.CloseObject();
 }

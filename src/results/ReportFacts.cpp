@@ -91,6 +91,22 @@ std::vector<SuiteGroup> GroupBySuite(const RunResults& run) {
     return groups;
 }
 
+const char* OutcomeName(TestOutcome outcome) {
+    switch (outcome) {
+        case TestOutcome::kPassed:
+            return "passed";
+        case TestOutcome::kFailed:
+            return "failed";
+        case TestOutcome::kError:
+            return "error";
+        case TestOutcome::kUnknownError:
+            return "unknownError";
+        case TestOutcome::kSkipped:
+            return "skipped";
+    }
+    return "unknownError";
+}
+
 void OutcomeCounts::Add(const TestResult& test) {
     ++tests;
     switch (test.outcome) {

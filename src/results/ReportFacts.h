@@ -50,6 +50,9 @@ struct OutcomeCounts {
     void Add(const OutcomeCounts& other);
 };
 
+// The name of an outcome in the reports: "passed", "failed", "error", "unknownError" or "skipped".
+const char* OutcomeName(TestOutcome outcome);
+
 // The tick count of a duration in microseconds; 0 for a special value (not-a-date-time, infinities).
 std::int64_t Microseconds(const boost::posix_time::time_duration& duration);
 

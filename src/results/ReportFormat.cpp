@@ -20,6 +20,7 @@ struct FormatName {
 const FormatName kFormats[] = {
     {ReportFormat::kJUnit, "junit"},
     {ReportFormat::kJson, "json"},
+    {ReportFormat::kHtml, "html"},
 };
 
 }  // namespace
@@ -51,6 +52,8 @@ std::string MakeReport(ReportFormat format, const std::vector<RunResults>& runs)
             return MakeJUnitReport(runs);
         case ReportFormat::kJson:
             return MakeJsonReport(runs);
+        case ReportFormat::kHtml:
+            return MakeHtmlReport(runs);
     }
     throw std::invalid_argument("not a report format: " + std::to_string(static_cast<int>(format)));
 }
@@ -64,6 +67,9 @@ void MakeReport(ReportFormat format, RunList runs, ReportText& text) {
             return;
         case ReportFormat::kJson:
             MakeJsonReport(runs, text);
+            return;
+        case ReportFormat::kHtml:
+            MakeHtmlReport(runs, text);
             return;
     }
     throw std::invalid_argument("not a report format: " + std::to_string(static_cast<int>(format)));

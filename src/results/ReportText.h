@@ -70,11 +70,12 @@ struct RunList {
     const RunResults* end() const { return first + count; }
 };
 
-// The makers of the formats, piece by piece: MakeJUnitReport's and MakeJsonReport's text, and the
+// The makers of the formats, piece by piece: MakeJUnitReport's, MakeJsonReport's and MakeHtmlReport's text, and the
 // one of the format (std::invalid_argument for a value that is not a format). They throw
 // std::bad_alloc and what the sink throws.
 void MakeJUnitReport(RunList runs, ReportText& text);
 void MakeJsonReport(RunList runs, ReportText& text);
+void MakeHtmlReport(RunList runs, ReportText& text);
 void MakeReport(ReportFormat format, RunList runs, ReportText& text);
 
 // reports::WriteReportFile of the runs in the format, without a copy of them.

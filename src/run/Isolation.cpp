@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <zuvunittesting/TestFailure.h>
 
 #include "run/ChildProcess.h"
+#include "run/PropertyStore.h"
 #include "run/RunningTest.h"
 #include "run/SectionRuns.h"
 #include "run/TraceCapture.h"
@@ -37,6 +39,7 @@ enum Kind : char {
     kCollected = 'F',  // a failure line of a non-fatal check
     kTrace = 'O',      // what the body wrote to the trace stream, for the results
     kStopped = 'P',    // the body stopped the run
+    kProperty = 'Q',   // a property the body recorded: its key, a U+0000, its value
     kReturned = 'R',
     kFailure = 'T',
     kError = 'X',
@@ -97,6 +100,12 @@ void Send(int descriptor, Kind kind, const UTF16String& text = UTF16String()) {
             capture->flush();
         } else {
             context.TraceOut().flush();
+        }
+        for (const auto& property : TakeTestProperties()) {
+            UTF16String record = zuvcore::utility::UTF8to16(property.first.data(), property.first.size(), nullptr);
+            record += u'\0';
+            record += zuvcore::utility::UTF8to16(property.second.data(), property.second.size(), nullptr);
+            Send(descriptor, kProperty, record);
         }
         if (context.ShouldStop()) {
             Send(descriptor, kStopped);
@@ -172,6 +181,16 @@ void RunIsolated(TestCaseBase& testCase, TestContext& context) {
             case kStopped:
                 context.Stop();
                 break;
+            case kProperty: {
+                const std::size_t split = std::min(text.find(u'\0'), text.size());
+                const zuvcore::UTF8String key = zuvcore::utility::UTF16to8(text.data(), split, nullptr);
+                const zuvcore::UTF8String value =
+                    split < text.size()
+                        ? zuvcore::utility::UTF16to8(text.data() + split + 1, text.size() - split - 1, nullptr)
+                        : zuvcore::UTF8String();
+                AddTestProperty(std::string(key.data(), key.size()), std::string(value.data(), value.size()));
+                break;
+            }
             default:
                 ending = kind;
                 endingText = std::move(text);

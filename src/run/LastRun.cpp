@@ -1,6 +1,8 @@
 // LastRunKeeper: the results of the most recent run, built from its events.
 #include "run/LastRun.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 #include "run/ShuffledWalk.h"
@@ -25,9 +27,10 @@ void LastRunKeeper::Keep(TestResult& result) {
         return;
     }
     const std::size_t index = current_.outcomes.size();
-    if (!result.name.empty() || !result.failureText.empty() || !result.traceText.empty()) {
-        current_.texts.push_back(
-            Texts{index, std::move(result.name), std::move(result.failureText), std::move(result.traceText)});
+    if (!result.name.empty() || !result.failureText.empty() || !result.traceText.empty() ||
+        !result.properties.empty()) {
+        current_.texts.push_back(Texts{index, std::move(result.name), std::move(result.failureText),
+                                       std::move(result.traceText), std::move(result.properties)});
     }
     current_.outcomes.push_back(result.outcome);
 }
@@ -65,10 +68,26 @@ void LastRunKeeper::Abandon() noexcept {
     running_ = false;
 }
 
+boost::posix_time::time_duration LastRunKeeper::LongestTest() const {
+    boost::posix_time::time_duration longest;
+    if (last_.spelledOut) {
+        for (const TestResult& test : last_.run.tests) {
+            longest = std::max(longest, static_cast<boost::posix_time::time_duration>(test.duration));
+        }
+    } else {
+        for (const TestRecord& record : last_.records) {
+            longest = std::max(longest, record.GetElapsed());
+        }
+    }
+    return longest;
+}
+
 const RunResults& LastRunKeeper::LastRun() const {
     if (last_.spelledOut) {
         return last_.run;
     }
+    // Before anything moves, so that running out of memory here leaves the compact form whole.
+    const CaseSources places = CollectCaseSources();
     // The only allocation; the rest moves, so that running out of memory leaves the compact form.
     std::vector<TestResult> tests(last_.outcomes.size() + last_.disabled.size());
     for (std::size_t i = 0; i < last_.outcomes.size(); ++i) {
@@ -84,6 +103,7 @@ const RunResults& LastRunKeeper::LastRun() const {
         test.name = std::move(kept.name);
         test.failureText = std::move(kept.failureText);
         test.traceText = std::move(kept.traceText);
+        test.properties = std::move(kept.properties);
     }
     for (std::size_t i = 0; i < last_.disabled.size(); ++i) {
         TestResult& test = tests[last_.outcomes.size() + i];
@@ -98,6 +118,17 @@ const RunResults& LastRunKeeper::LastRun() const {
                 test.tags = *tags;
             }
         }
+    }
+    // Short texts that mostly fit in the strings themselves; out of memory, the results go without.
+    try {
+        for (TestResult& test : tests) {
+            const auto found = places.find(test.path);
+            if (found != places.end()) {
+                test.file = found->second.file;
+                test.line = found->second.line;
+            }
+        }
+    } catch (const std::bad_alloc&) {
     }
     last_.run.tests = std::move(tests);
     last_.records = std::vector<TestRecord>();

@@ -3,6 +3,8 @@
 #define ZUVUNITTESTING_SRC_RUN_LASTRUN_H
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <zuvunittesting/RunResults.h>
@@ -42,6 +44,8 @@ public:
     // The last run's results; spells them out on the first call after a run, from the thread that
     // runs the tests (the commands' thread).
     const RunResults& LastRun() const;
+    // The longest duration of a test of the last run (zero without one), without spelling it out.
+    boost::posix_time::time_duration LongestTest() const;
 
 private:
     // What a test's result holds that its record and outcome do not.
@@ -50,6 +54,7 @@ private:
         UTF16String name;
         UTF16String failureText;
         UTF16String traceText;
+        std::vector<std::pair<std::string, std::string>> properties;
     };
     struct Kept {
         // Everything but the tests until they are spelled out.

@@ -180,7 +180,19 @@ void RunEvents::TestStart(const UTF16String& testPath) {
     Dispatch("OnTestStart", [&testPath](TestListener& listener) { listener.OnTestStart(testPath); });
 }
 
+namespace {
+void (*gDivertCheckFailures)(const CheckFailureEvent& event) = nullptr;
+}  // namespace
+
+void RunEvents::DivertCheckFailures(void (*divert)(const CheckFailureEvent& event)) noexcept {
+    gDivertCheckFailures = divert;
+}
+
 void RunEvents::CheckFailed(const CheckFailureEvent& event) {
+    if (gDivertCheckFailures != nullptr) {
+        gDivertCheckFailures(event);
+        return;
+    }
     Listeners& listeners = TheListeners();
     // From any thread: one event at a time, against a list that the run's thread cannot change
     // meanwhile.

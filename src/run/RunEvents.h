@@ -39,6 +39,9 @@ public:
     static void SuiteStart(const UTF16String& suitePath);
     static void TestStart(const UTF16String& testPath);
     static void CheckFailed(const CheckFailureEvent& event);
+    // In a worker of a parallel run: every CheckFailed goes to divert (null: to the listeners again),
+    // which sends it to the process whose listeners hear it.
+    static void DivertCheckFailures(void (*divert)(const CheckFailureEvent& event)) noexcept;
     static void TestBodyEnd(const UTF16String& testPath);
     static void TestSkipped(const UTF16String& testPath, const UTF16String& reason);
     // The listeners hear the result.

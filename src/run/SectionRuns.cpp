@@ -1,15 +1,21 @@
 // The runs of a body with sections, and the ZUV_SECTION statements' way to the body's tracker.
 #include "run/SectionRuns.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include <zuvcore/TextConversion.h>
+#include <zuvunittesting/CaseRules.h>
+#include <zuvunittesting/Generated.h>
+#include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/Sections.h>
+#include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestFailure.h>
 
+#include "run/CaseVerdict.h"
 #include "run/RunningTest.h"
 #include "run/SectionTracker.h"
 
@@ -24,6 +30,13 @@ namespace {
 struct Slot {
     // Owned; made by the first section.
     SectionTracker* tracker = nullptr;
+    // The rules the body gave its test (SetCaseRules), not owned, and when it gave them.
+    const CaseRules* rules = nullptr;
+    std::chrono::steady_clock::time_point ruled;
+    // What the body expects of itself (section::Expect), and whether a run that a fatal failure ended
+    // is followed by one more from the top (section::RunAgainAfterFailure).
+    section::Expectation expectation = section::Expectation::kPass;
+    bool lastMustFinish = false;
 };
 thread_local Slot* activeSlot = nullptr;
 
@@ -55,13 +68,16 @@ void AddToTest(const TestFailure& failure) {
 }
 
 // A run after the first, once sections are known.
-void RunAgain(TestCaseBase& testCase, TestContext& context, SectionTracker& tracker) {
+void RunAgain(TestCaseBase& testCase, TestContext& context, SectionTracker& tracker, const Slot& slot) {
     tracker.StartRun();
     try {
         testCase.RunTest(context);
-        tracker.EndRun(true);
+        tracker.EndRun(true, slot.lastMustFinish);
     } catch (const TestFailure& failure) {
-        tracker.EndRun(false);
+        tracker.EndRun(false, slot.lastMustFinish);
+        if (slot.rules != nullptr && slot.rules->fatalEndsTest) {
+            throw;
+        }
         AddToTest(failure);
     }
 }
@@ -89,7 +105,7 @@ void RunSections(TestCaseBase& testCase, TestContext& context, Slot& slot, Slot*
     // The slot is this thread's until the runs are over, however they end.
     const Activation activation(activeSlot, slot, outer);
     SectionTracker& tracker = *slot.tracker;
-    tracker.EndRun(failure == nullptr);
+    tracker.EndRun(failure == nullptr, slot.lastMustFinish);
     if (failure != nullptr) {
         try {
             std::rethrow_exception(failure);
@@ -98,7 +114,7 @@ void RunSections(TestCaseBase& testCase, TestContext& context, Slot& slot, Slot*
         }
     }
     while (!tracker.Done() && !context.ShouldStop()) {
-        RunAgain(testCase, context, tracker);
+        RunAgain(testCase, context, tracker, slot);
         const bool entered = tracker.EnteredThisRun();
         if (!entered) {
             // The sections left were not reached again: no further run would reach them.
@@ -111,6 +127,51 @@ void RunSections(TestCaseBase& testCase, TestContext& context, Slot& slot, Slot*
     }
 }
 
+// The failures of a body that expected them go to the run's stream instead; one that should have
+// failed and did not fails.
+void Settle(const Slot& slot, TestContext& context) {
+    UTF16String name;
+    RunningTest::DisplayName(name);
+    RunningTest::Close();
+    if (RunningTest::HasFailures()) {
+        for (const UTF16String& line : RunningTest::TakeFailures()) {
+            if (context.HasTraceOut()) {
+                context.TraceOut() << UTF16String(u"    expected failure: ") << line << LineEnd;
+            }
+        }
+    } else if (slot.expectation == section::Expectation::kShouldFail) {
+        UTF16String line = u"the test passed, but it should fail; function: ";
+        line += name;
+        throw TestFailure(std::move(line));
+    }
+}
+
+// The runs of the body in the slot that RunBody made the thread's.
+void RunInSlot(TestCaseBase& testCase, TestContext& context, Slot*& active, Slot& slot, Slot* outer) {
+    std::exception_ptr failure;
+    try {
+        testCase.RunTest(context);
+    } catch (const TestFailure&) {
+        if (slot.tracker == nullptr || (slot.rules != nullptr && slot.rules->fatalEndsTest)) {
+            active = outer;
+            delete slot.tracker;
+            slot.tracker = nullptr;
+            throw;
+        }
+        failure = std::current_exception();
+    } catch (...) {
+        active = outer;
+        delete slot.tracker;
+        slot.tracker = nullptr;
+        throw;
+    }
+    if (slot.tracker == nullptr) {
+        active = outer;
+        return;
+    }
+    RunSections(testCase, context, slot, outer, failure);
+}
+
 }  // namespace
 
 void RunBody(TestCaseBase& testCase, TestContext& context) {
@@ -120,25 +181,23 @@ void RunBody(TestCaseBase& testCase, TestContext& context) {
     Slot slot;
     Slot* const outer = active;
     active = &slot;
-    std::exception_ptr failure;
     try {
-        testCase.RunTest(context);
-    } catch (const TestFailure&) {
-        if (slot.tracker == nullptr) {
-            active = outer;
+        RunInSlot(testCase, context, active, slot, outer);
+    } catch (const TestFailure& ended) {
+        if (slot.rules != nullptr) {
+            ApplyCaseRules(*slot.rules, slot.ruled, &ended);
+            return;
+        }
+        if (slot.expectation == section::Expectation::kPass) {
             throw;
         }
-        failure = std::current_exception();
-    } catch (...) {
-        active = outer;
-        delete slot.tracker;
-        throw;
+        AddToTest(ended);
     }
-    if (slot.tracker == nullptr) {
-        active = outer;
-        return;
+    if (slot.rules != nullptr) {
+        ApplyCaseRules(*slot.rules, slot.ruled, nullptr);
+    } else if (slot.expectation != section::Expectation::kPass) {
+        Settle(slot, context);
     }
-    RunSections(testCase, context, slot, outer, failure);
 }
 
 bool SectionPathOfThisThread(std::string& path) {
@@ -175,5 +234,44 @@ void Leave() noexcept {
     }
 }
 
+GeneratorState* MeetGenerator(const char* name, std::size_t size) {
+    internal::Slot* slot = internal::activeSlot;
+    if (slot == nullptr) {
+        return nullptr;
+    }
+    if (slot->tracker == nullptr) {
+        auto made = std::make_unique<internal::SectionTracker>();
+        made->StartRun();
+        slot->tracker = made.release();
+    }
+    return &slot->tracker->Generate(name == nullptr ? "" : name, size);
+}
+
+void Expect(Expectation expectation) noexcept {
+    internal::Slot* slot = internal::activeSlot;
+    if (slot != nullptr) {
+        slot->expectation = expectation;
+    }
+}
+
+void RunAgainAfterFailure() noexcept {
+    internal::Slot* slot = internal::activeSlot;
+    if (slot != nullptr) {
+        slot->lastMustFinish = true;
+    }
+}
+
 }  // namespace section
+}  // namespace zuvunittesting
+
+namespace zuvunittesting {
+
+void SetCaseRules(const CaseRules& rules) noexcept {
+    internal::Slot* slot = internal::activeSlot;
+    if (slot != nullptr && slot->rules == nullptr) {
+        slot->rules = &rules;
+        slot->ruled = std::chrono::steady_clock::now();
+    }
+}
+
 }  // namespace zuvunittesting

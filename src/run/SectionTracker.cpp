@@ -15,8 +15,67 @@ void SectionTracker::StartRun() noexcept {
     inFlight_.clear();
 }
 
-void SectionTracker::EndRun(bool finished) noexcept {
-    root_.finished = root_.finished || finished;
+void SectionTracker::EndRun(bool finished, bool lastMustFinish) noexcept {
+    root_.finished = (root_.finished && !lastMustFinish) || finished;
+    LeaveGenerators(finished);
+}
+
+SectionTracker::Node::~Node() {
+    if (generator != nullptr && generator->destroy != nullptr) {
+        generator->destroy(generator->values);
+    }
+}
+
+GeneratorState& SectionTracker::Generate(const char* name, std::size_t size) {
+    Node* found = nullptr;
+    for (const std::unique_ptr<Node>& child : current_->children) {
+        if (child->generator != nullptr && child->name.size() == size &&
+            child->name.compare(0, size, name, size) == 0) {
+            found = child.get();
+            break;
+        }
+    }
+    if (found == nullptr) {
+        auto made = std::make_unique<Node>();
+        made->name.assign(name, size);
+        made->generator = std::make_unique<GeneratorState>();
+        made->parent = current_;
+        found = made.get();
+        current_->children.push_back(std::move(made));
+    }
+    runPath_.reserve(runPath_.size() + 1);
+    if (leftOne_ || found->done) {
+        // The sections after it cannot be entered in this run, but they belong to it.
+        found->passiveIn = run_;
+    } else {
+        runPath_.push_back(found);
+        current_->childEnteredIn = run_;
+    }
+    current_ = found;
+    return *found->generator;
+}
+
+void SectionTracker::LeaveGenerators(bool finished) noexcept {
+    while (current_->generator != nullptr) {
+        Node* left = current_;
+        current_ = left->parent;
+        if (left->passiveIn == run_) {
+            continue;
+        }
+        // A run that a failure ended before any section inside it is the whole run of this value.
+        if (left->childEnteredIn != run_ || (finished && AllDone(*left))) {
+            GeneratorState& state = *left->generator;
+            if (state.index + 1 < state.count) {
+                ++state.index;
+                left->children.clear();
+            } else {
+                left->done = true;
+                // The rest of the block it stands in is inside it: that block is known now.
+                current_->finished = true;
+            }
+        }
+        leftOne_ = true;
+    }
 }
 
 bool SectionTracker::Enter(const char* name, std::size_t size) {
@@ -46,11 +105,16 @@ bool SectionTracker::Enter(const char* name, std::size_t size) {
 }
 
 void SectionTracker::Leave() noexcept {
-    Node* left = current_;
-    if (left->parent == nullptr || inFlight_.empty()) {
+    if (inFlight_.empty()) {
         return;
     }
-    if (std::uncaught_exceptions() <= inFlight_.back()) {
+    const bool finished = std::uncaught_exceptions() <= inFlight_.back();
+    LeaveGenerators(finished);
+    Node* left = current_;
+    if (left->parent == nullptr) {
+        return;
+    }
+    if (finished) {
         left->finished = true;
     }
     inFlight_.pop_back();
@@ -107,7 +171,7 @@ std::vector<std::string> SectionTracker::TakeUnreached() {
 std::string SectionTracker::PathOf(const Node& node) {
     std::string path = node.name;
     for (const Node* outer = node.parent; outer != nullptr && outer->parent != nullptr; outer = outer->parent) {
-        path.insert(0, outer->name + " / ");
+        path.insert(0, (outer->generator != nullptr ? outer->generator->shown : outer->name) + " / ");
     }
     return path;
 }
@@ -118,7 +182,7 @@ std::string SectionTracker::RunPath() const {
         if (node != runPath_.front()) {
             path += " / ";
         }
-        path += node->name;
+        path += node->generator != nullptr ? node->generator->shown : node->name;
     }
     return path;
 }

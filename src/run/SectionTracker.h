@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zuvunittesting/Generated.h>
+
 namespace zuvunittesting {
 namespace internal {
 
@@ -30,10 +32,17 @@ public:
     // Meets the section of this name (UTF-8) inside the innermost entered one; true when the run
     // enters it, and Leave must follow.
     bool Enter(const char* name, std::size_t size);
-    // Leaves the innermost entered section, by its block's end or by an exception.
+    // Leaves the innermost entered section, by its block's end or by an exception; the generators
+    // met inside it are left with it.
     void Leave() noexcept;
-    // Ends the current run: finished when the body returned rather than threw.
-    void EndRun(bool finished) noexcept;
+    // Meets the generator of this name (UTF-8) inside the innermost entered section or generator:
+    // the sections and generators met after it until its section ends nest in it, and each of its
+    // values has runs of its own through all of them. Its state keeps the value this run takes.
+    GeneratorState& Generate(const char* name, std::size_t size);
+    // Ends the current run: finished when the body returned rather than threw. With lastMustFinish,
+    // the body counts as gone through only when this run finished: one that a failure ended is
+    // followed by another, as Catch2 does.
+    void EndRun(bool finished, bool lastMustFinish = false) noexcept;
 
     // Whether any run has met a section.
     bool HasSections() const noexcept { return !root_.children.empty(); }
@@ -53,7 +62,12 @@ public:
 
 private:
     struct Node {
+        ~Node();
         std::string name;
+        // Null for a section.
+        std::unique_ptr<GeneratorState> generator;
+        // The run that met this generator after the run had left its leaf: it keeps its value.
+        std::uint64_t passiveIn = 0;
         Node* parent = nullptr;
         std::vector<std::unique_ptr<Node>> children;
         bool done = false;
@@ -64,6 +78,9 @@ private:
     };
 
     static bool AllDone(const Node& node) noexcept;
+    // Leaves the generators that stand innermost, up to the innermost section, as a run that
+    // finished their block or not; the one whose values' runs are all done takes its next value.
+    void LeaveGenerators(bool finished) noexcept;
     static std::string PathOf(const Node& node);
     // Notes the sections of node that are not done as unreached; no-throw, since Leave is.
     void NoteUnreached(const Node& node) noexcept;

@@ -14,8 +14,13 @@
 #include <boost/thread/recursive_mutex.hpp>
 
 #include <zuvunittesting/LineEnd.h>
+#include "run/FanOut.h"
+#include "run/FanOutOrder.h"
+#include "run/FanOutWorker.h"
+#include "run/Isolation.h"
 #include "run/LastRun.h"
 #include "run/RunEvents.h"
+#include "run/RunShares.h"
 #include "run/RunningTest.h"
 #include "run/ShuffledWalk.h"
 #include "run/TestRunner.h"
@@ -48,10 +53,15 @@ std::unique_ptr<internal::LastRunKeeper> gKeeper;
 
 using SelectionFactory = std::function<std::unique_ptr<internal::TestSelection>()>;
 
-// The selection of a run as this process's shard takes it.
-std::unique_ptr<internal::TestSelection> Sharded(std::unique_ptr<internal::TestSelection> selection) {
+// The selection of a run as this process's shard takes it, under the run filter when there is one.
+std::unique_ptr<internal::TestSelection> Sharded(std::unique_ptr<internal::TestSelection> selection, TestSuite& root,
+                                                 TestContext& context) {
+    selection = internal::WithRunFilter(std::move(selection));
     if (gShardCount <= 1) {
         return selection;
+    }
+    if (internal::HasShardDurations()) {
+        return internal::DealtByDuration(root, context, std::move(selection), gShardIndex, gShardCount);
     }
     return std::make_unique<internal::ShardSelection>(std::move(selection), gShardIndex, gShardCount);
 }
@@ -211,6 +221,44 @@ void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSe
     context.Reset();
 }
 
+// The workers of a parallel run of what makeSelection's selections take (the context's own selection
+// when plain), or null when they take no case.
+// counted: how many cases they take, when the listeners' count has walked the tree already.
+std::unique_ptr<internal::FanOut> StartFanOut(TestDriver& driver, bool plain, const SelectionFactory& makeSelection,
+                                              const std::size_t* counted) {
+    internal::MakeSelection fresh = [plain, makeSelection, &driver]() -> std::unique_ptr<internal::TestSelection> {
+        return plain ? nullptr : Sharded(makeSelection(), driver.GetRootSuite(), driver.Context());
+    };
+    std::size_t count = 0;
+    if (counted != nullptr) {
+        count = *counted;
+    } else {
+        const std::unique_ptr<internal::TestSelection> selection = fresh();
+        internal::SelectedCases cases(driver.Context(), selection.get());
+        cases.Walk(driver.GetRootSuite());
+        count = cases.Count();
+    }
+    if (count == 0) {
+        return nullptr;
+    }
+    // An isolated body's own child keeps the time limit; else the worker is killed at it.
+    const unsigned timeout = internal::IsolationOn() ? 0 : internal::IsolationTimeout();
+    std::vector<std::size_t> first;
+    // The last run counts only when it had a slow test: spelling out the results of many quick
+    // tests would cost more than their order can save.
+    const bool lastRun = driver.HasLastRun() && gKeeper->LongestTest() >= boost::posix_time::milliseconds(2);
+    if (internal::HasShardDurations() || lastRun) {
+        // What an earlier run learned of the durations sends the slow cases out first.
+        const std::unique_ptr<internal::TestSelection> selection = fresh();
+        first = internal::SlowCasesFirst(driver.GetRootSuite(), driver.Context(), selection.get(),
+                                         lastRun ? &driver.GetLastRun() : nullptr);
+    }
+    auto fanOut = std::make_unique<internal::FanOut>(driver.GetRootSuite(), driver.Context(), std::move(fresh), count,
+                                                     internal::Jobs(), timeout);
+    fanOut->HandOutFirst(std::move(first));
+    return fanOut;
+}
+
 // A run of the cases that makeSelection's selections take, after select() has set up the context.
 void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, const std::function<void()>& select,
                  const SelectionFactory& makeSelection) {
@@ -222,25 +270,37 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         context.SetVerbose(true);
         // A plain run of the whole process asks the context directly, as it always has.
         std::unique_ptr<internal::TestSelection> selection;
-        if (kind != RunKind::kRun || gShardCount > 1) {
-            selection = Sharded(makeSelection());
+        if (kind != RunKind::kRun || gShardCount > 1 || internal::HasRunFilter()) {
+            selection = Sharded(makeSelection(), root, context);
         }
         RunStartEvent start;
         start.kind = kind;
         start.selection = shown;
         start.startTime = internal::UniversalTimeNow();
         if (internal::RunEvents::HasListeners()) {
-            const std::unique_ptr<internal::TestSelection> counted = Sharded(makeSelection());
+            const std::unique_ptr<internal::TestSelection> counted = Sharded(makeSelection(), root, context);
             SelectionCounter counter(context, *counted);
             root.Accept(counter);
             start.selectedTests = counter.count;
         }
         internal::RunEvents::RunStart(context, start);
         TestRunner runner(context, selection.get(), start.selectedTests);
+        std::unique_ptr<internal::FanOut> fanOut;
+        if (internal::Jobs() > 1) {
+            fanOut = StartFanOut(driver, selection == nullptr, makeSelection,
+                                 internal::RunEvents::HasListeners() ? &start.selectedTests : nullptr);
+            runner.FanOutTo(fanOut.get());
+        }
         if (internal::Shuffles()) {
             internal::WalkShuffled(root, runner, internal::ShuffleSeed());
         } else {
             root.Accept(runner);
+        }
+        if (fanOut) {
+            if (!context.ShouldStop()) {
+                fanOut->Finish();
+            }
+            fanOut.reset();
         }
         context.TraceOut() << LineEnd;
         context.Summary();
@@ -269,13 +329,19 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
 }  // namespace
 
 void TestDriver::List(const UTF16String& path) {
-    ListSelected(*this, path, nullptr, [this, &path] { context_.Specify(path); });
+    // A plain listing asks the context directly, as it always has.
+    std::unique_ptr<internal::TestSelection> filtered;
+    if (internal::HasRunFilter()) {
+        filtered = internal::WithRunFilter(std::make_unique<internal::PathSelection>());
+    }
+    ListSelected(*this, path, filtered.get(), [this, &path] { context_.Specify(path); });
 }
 
 void TestDriver::Find(const UTF16String& patterns) {
-    internal::FilterSelection selection(patterns);
+    const std::unique_ptr<internal::TestSelection> selection =
+        internal::WithRunFilter(std::make_unique<internal::FilterSelection>(patterns));
     ListSelected(
-        *this, patterns, &selection, [] {}, true);
+        *this, patterns, selection.get(), [] {}, true);
 }
 
 void TestDriver::Run(const UTF16String& path) {

@@ -65,6 +65,10 @@ void TestRecord::StartTimer() {
     startTime = internal::UniversalTimeNow();
 }
 
+void TestRecord::StartTimerAgo(const boost::posix_time::time_duration& elapsedElsewhere) {
+    startTime = internal::UniversalTimeNow() - elapsedElsewhere;
+}
+
 void TestRecord::StopTimer() {
     const boost::posix_time::time_duration measured = internal::UniversalTimeNow() - startTime;
     if (!Timed() && !tail && internal::DefaultTimingText()) {

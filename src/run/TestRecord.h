@@ -38,6 +38,8 @@ public:
 
     // Reads the clock (universal time, microseconds) into the start time.
     void StartTimer();
+    // Sets the start time elapsed before now, for a test whose body ran elsewhere for that long.
+    void StartTimerAgo(const boost::posix_time::time_duration& elapsedElsewhere);
     // Sets the elapsed time to now minus the start time and adds the timing line. The first call of
     // a record whose log has only its header allocates nothing.
     void StopTimer();

@@ -9,7 +9,9 @@
 #include <zuvunittesting/LineEnd.h>
 #include <zuvunittesting/TestFailure.h>
 
+#include "run/FanOut.h"
 #include "run/Isolation.h"
+#include "run/PropertyStore.h"
 #include "run/RunEvents.h"
 #include "run/RunScopes.h"
 #include "run/RunningTest.h"
@@ -92,6 +94,14 @@ void TestRunner::HandOverRecords() noexcept {
     handedOver = true;
     internal::RunEvents::KeepRecords(std::move(records));
     records.clear();
+}
+
+void TestRunner::FanOutTo(internal::FanOut* inFanOut) {
+    fanOut = inFanOut;
+    if (fanOut != nullptr) {
+        // The workers set up what their tests need; this process runs no code of the tests.
+        scopes.reset();
+    }
 }
 
 bool TestRunner::EnterSuite(TestSuite& suite) {
@@ -195,6 +205,7 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
     // first in its log, before the text of whatever ended the body.
     internal::RunningTest::Begin(testPath, *context);
     const EndsRunningTest endsRunningTest;
+    internal::ClearTestProperties();
     if (events) {
         internal::RunEvents::TestStart(testPath);
     }
@@ -216,6 +227,8 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             if (standIn != nullptr) {
                 // Its set-up failed: the test fails (or skips) with that, and its body does not run.
                 standIn->Replay(*context);
+            } else if (fanOut != nullptr) {
+                fanOut->Replay(fanOutNext++, record);
             } else if (internal::IsolationOn()) {
                 internal::RunIsolated(testCase, *context);
             } else {
@@ -285,6 +298,7 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
             result.failureText = record.GetMessageLines();
         }
         result.traceText = std::move(traceText);
+        result.properties = internal::TakeTestProperties();
         const UTF16String& name = internal::NameOf(testCase);
         if (name.find(u'.') != UTF16String::npos) {
             // The reports can tell the name from the path only when it holds no separator.

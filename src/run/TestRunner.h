@@ -14,6 +14,7 @@
 namespace zuvunittesting {
 
 namespace internal {
+class FanOut;
 class RunScopes;
 struct SetUpFailure;
 class TestSelection;
@@ -50,6 +51,9 @@ public:
     // (bench/run.sh: heap per test), and leaves the runner without records. For the end of the run,
     // after its summary.
     void HandOverRecords() noexcept;
+    // Takes the bodies' results from the workers of a parallel run (not owned; null to run them here),
+    // which also run the suite set-ups and environments. Before the walk.
+    void FanOutTo(internal::FanOut* fanOut);
 
 private:
     // Runs one selected case under a fresh record stored for testPath, its full test path, which the
@@ -82,6 +86,9 @@ private:
     std::size_t depth = 0;
     // What a failed set-up gives the case about to run in place of its body; only with scopes.
     const internal::SetUpFailure* standIn = nullptr;
+    // The workers that run the bodies of a parallel run, and the number of the next case there.
+    internal::FanOut* fanOut = nullptr;
+    std::size_t fanOutNext = 0;
 };
 
 }  // namespace zuvunittesting

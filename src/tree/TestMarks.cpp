@@ -1,4 +1,4 @@
-// The registry of tags by test path, and the rule that disables a case by its name.
+// The registry of tags by test path, the rule that disables a case by its name, and cases' source places.
 #include "tree/TestMarks.h"
 
 #include <cstring>
@@ -60,6 +60,24 @@ bool IsDisabledPath(const UTF16String& testPath) noexcept {
         }
     }
     return false;
+}
+
+namespace {
+
+CaseSourceCollector sourceCollector = nullptr;
+
+}  // namespace
+
+void SetCaseSourceCollector(CaseSourceCollector collector) noexcept {
+    sourceCollector = collector;
+}
+
+CaseSources CollectCaseSources() {
+    CaseSources places;
+    if (sourceCollector != nullptr) {
+        sourceCollector(places);
+    }
+    return places;
 }
 
 }  // namespace internal

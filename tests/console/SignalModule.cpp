@@ -1,10 +1,12 @@
 // Test bodies for the console's signal handling and isolation: slow tests to interrupt, bodies that
-// end the process with a fatal signal or exit(), and bodies that leave processes behind.
+// end the process with a fatal signal (one by overflowing the stack) or exit(), and bodies that leave
+// processes behind.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,16 @@ pid_t StartSleeper(bool ownSession) {
     ::close(ready[0]);
     return sleeper;
 }
+
+// Calls itself until the stack is used up; each frame keeps a page the compiler cannot drop.
+int Deeper(int depth) {
+    volatile char page[4096];
+    page[0] = static_cast<char>(depth);
+    if (depth == INT_MAX) {
+        return 0;
+    }
+    return Deeper(depth + 1) + page[0];
+}
 }  // namespace
 
 ZUV_TEST(Slow, T0) {
@@ -85,6 +97,36 @@ ZUV_TEST(Long, Sleeps) {
     Nap(5000);
 }
 
+// Quick tests and a slow one at the end, each noting its start and process in ZUV_ORDER_FILE: the order
+// in which a parallel run hands them out.
+void NoteStart(const char* name) {
+    if (const char* path = std::getenv("ZUV_ORDER_FILE")) {
+        if (std::FILE* file = std::fopen(path, "a")) {
+            std::fprintf(file, "%s %ld\n", name, static_cast<long>(::getpid()));
+            std::fclose(file);
+        }
+    }
+}
+ZUV_TEST(Order, Quick0) {
+    NoteStart("Quick0");
+}
+ZUV_TEST(Order, Quick1) {
+    NoteStart("Quick1");
+}
+ZUV_TEST(Order, Quick2) {
+    NoteStart("Quick2");
+}
+ZUV_TEST(Order, Quick3) {
+    NoteStart("Quick3");
+}
+ZUV_TEST(Order, Quick4) {
+    NoteStart("Quick4");
+}
+ZUV_TEST(Order, Slow) {
+    NoteStart("Slow");
+    Nap(40);
+}
+
 ZUV_TEST(Crash, Before) {}
 ZUV_TEST(Crash, Segfault) {
     std::raise(SIGSEGV);
@@ -94,6 +136,10 @@ ZUV_TEST(Crash, Abort) {
 }
 ZUV_TEST(Crash, FloatingPoint) {
     std::raise(SIGFPE);
+}
+// In a suite of its own: the runs of every Crash test stay as they are.
+ZUV_TEST(Overflow, Stack) {
+    ZUV_CHECK(Deeper(0) != 0);
 }
 
 // Each leaves a process running when it ends or while it sleeps.

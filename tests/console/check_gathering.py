@@ -7,8 +7,11 @@ and child processes keep their place; a run of many passing tests makes few writ
 cannot be written (a full device, a file system that fills and is freed again) is reported once, kept
 and written once there is room, and fails the invocation when some of it is lost.
 
-usage: check_gathering.py CONSOLE MODULE WORK_DIR [STRACE]
+usage: check_gathering.py [--part PART] CONSOLE MODULE WORK_DIR [STRACE]
+  PART: one ending of ENDINGS by its name, "flushed", "write-errors" or "few-writes" (with STRACE); none:
+  all of them. ctest runs each part as a test of its own, so that a failure ends the run early.
 """
+import concurrent.futures
 import os
 import re
 import signal
@@ -76,20 +79,26 @@ ENDINGS = [
 ]
 
 
-def endings(console, module, work):
-    for name, command, last, kill_after, status in ENDINGS:
-        for destination, together in DESTINATIONS:
-            how = f"{name}, {destination}{' 2>&1' if together else ''}"
-            file_name = f"{name.replace(' ', '-')}-{destination}-{together}"
-            expected = run(console, module, work, file_name, command, destination, together, kill_after,
-                           line_writes=True)
-            actual = run(console, module, work, file_name, command, destination, together, kill_after)
-            check(last in expected[0], f"{how}: the line-by-line output lacks {last!r}:\n{expected[0]}")
-            check(expected[2] == status, f"{how}: status {expected[2]}, not {status}")
-            check(actual[2] == status, f"{how}: status {actual[2]} of the gathered run, not {status}")
-            check(mask(actual[0]) == mask(expected[0]),
-                  f"{how}: gathered output\n{actual[0]!r}\ndiffers from line by line\n{expected[0]!r}")
-            check(actual[1] == expected[1], f"{how}: standard error {actual[1]!r}, not {expected[1]!r}")
+def endings(console, module, work, rows):
+    def one(name, command, last, kill_after, status, destination, together):
+        how = f"{name}, {destination}{' 2>&1' if together else ''}"
+        file_name = f"{name.replace(' ', '-')}-{destination}-{together}"
+        expected = run(console, module, work, file_name, command, destination, together, kill_after,
+                       line_writes=True)
+        actual = run(console, module, work, file_name, command, destination, together, kill_after)
+        check(last in expected[0], f"{how}: the line-by-line output lacks {last!r}:\n{expected[0]}")
+        check(expected[2] == status, f"{how}: status {expected[2]}, not {status}")
+        check(actual[2] == status, f"{how}: status {actual[2]} of the gathered run, not {status}")
+        check(mask(actual[0]) == mask(expected[0]),
+              f"{how}: gathered output\n{actual[0]!r}\ndiffers from line by line\n{expected[0]!r}")
+        check(actual[1] == expected[1], f"{how}: standard error {actual[1]!r}, not {expected[1]!r}")
+
+    # The destinations at the same time (each has files of its own): a killed run waits a second.
+    with concurrent.futures.ThreadPoolExecutor(len(DESTINATIONS)) as pool:
+        futures = [pool.submit(one, *row, destination, together) for row in rows
+                   for destination, together in DESTINATIONS]
+        for future in futures:
+            future.result()
 
 
 def flushed_lines_wait_little(console, module, work):
@@ -220,14 +229,24 @@ def write_errors(console, module, work):
 
 
 def main():
-    console, module, work = sys.argv[1:4]
-    endings(console, module, work)
-    flushed_lines_wait_little(console, module, work)
-    write_errors(console, module, work)
-    if len(sys.argv) > 4:
-        few_writes(console, module, work, sys.argv[4])
-    print("gathered output: the same bytes as line by line, after crashes, kills and exit, in few writes, and "
-          "output that cannot be written reported, kept and counted")
+    arguments = sys.argv[1:]
+    part = None
+    if arguments[:1] == ["--part"]:
+        part = arguments[1]
+        arguments = arguments[2:]
+    console, module, work = arguments[:3]
+    strace = arguments[3] if len(arguments) > 3 else None
+    parts = [(name, lambda row=row: endings(console, module, work, [row])) for row in ENDINGS for name in [row[0]]]
+    parts += [("flushed", lambda: flushed_lines_wait_little(console, module, work)),
+              ("write-errors", lambda: write_errors(console, module, work))]
+    if strace is not None:
+        parts.append(("few-writes", lambda: few_writes(console, module, work, strace)))
+    chosen = [body for name, body in parts if part is None or name.replace(" ", "-") == part]
+    check(chosen, f"no part {part!r}: the parts are {', '.join(name.replace(' ', '-') for name, _ in parts)}")
+    for body in chosen:
+        body()
+    print(f"gathered output{'' if part is None else ' (' + part + ')'}: the same bytes as line by line, after "
+          "crashes, kills and exit, in few writes, and output that cannot be written reported, kept and counted")
 
 
 if __name__ == "__main__":

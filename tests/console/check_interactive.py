@@ -39,6 +39,7 @@ def session(console, module, lines, state=None, typed=None):
         os.environ.pop("XDG_STATE_HOME", None)
         if state is not None:
             os.environ["XDG_STATE_HOME"] = state
+        os.environ["NO_COLOR"] = "1"  # the terminal view's colours have their own test (check_view.py)
         os.execv(console, [console, module])
     output = b""
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives zuvconsole's signal handling as a user and a CI system meet it: Ctrl-C during a run stops it
 after the current test with the terminated summary and status 130; a second Ctrl-C ends the program
-with SIGINT; a test body that ends with a fatal signal is named on standard error, the premature-exit
+with SIGINT; a test body that ends with a fatal signal, also by overflowing its stack, is named on
+standard error, the premature-exit
 file of the distributed runners' protocol is created, and the process ends with that signal. The
 premature-exit file exists while a run is under way and is gone after it; exit() in a body is named on
 standard error and never ends the process as a success; a FIFO at the file's path is refused at the
@@ -62,19 +63,21 @@ def interrupted_twice(console, module):
 
 
 def fatal(console, module, work, test, number, name):
-    marker = os.path.join(work, f"premature-exit-{name}")
+    """test: the name of a test of the suite Crash, or a whole name; it runs after Crash.Before."""
+    whole = test if "." in test else f"Crash.{test}"
+    marker = os.path.join(work, f"premature-exit-{name}-{whole}")
     if os.path.exists(marker):
         os.remove(marker)
     env = dict(os.environ, TEST_PREMATURE_EXIT_FILE=marker)
     # Sanitizer runtimes would report the signal themselves first; the console's report must stand.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":handle_segv=0:handle_abort=0:handle_sigfpe=0"
-    result = subprocess.run([console, "-c", f"test.filter Crash.Before:Crash.{test}", module], capture_output=True,
+    result = subprocess.run([console, "-c", f"test.filter Crash.Before:{whole}", module], capture_output=True,
                             env=env, timeout=60)
     check(result.returncode == -number, f"{test}: status {result.returncode}, not the end by {name}")
     # The counts so far: the passing test before it.
-    expected = f"zuvconsole: fatal signal {name} in root.Crash.{test} after 1 test(s) run, 0 failed\n"
+    expected = f"zuvconsole: fatal signal {name} in root.{whole} after 1 test(s) run, 0 failed\n"
     check(expected.encode() in result.stderr, f"{test}: standard error lacks {expected!r}: {result.stderr!r}")
-    check(f"Running: Crash.{test}\r\n".encode() in result.stdout, f"{test}: its Running: line is lost")
+    check(f"Running: {whole}\r\n".encode() in result.stdout, f"{test}: its Running: line is lost")
     check(os.path.exists(marker), f"{test}: TEST_PREMATURE_EXIT_FILE was not created")
 
 
@@ -156,10 +159,12 @@ def main():
     fatal(console, module, work, "Segfault", signal.SIGSEGV, "SIGSEGV")
     fatal(console, module, work, "Abort", signal.SIGABRT, "SIGABRT")
     fatal(console, module, work, "FloatingPoint", signal.SIGFPE, "SIGFPE")
+    # The handler runs on a stack of its own: the body's is used up.
+    fatal(console, module, work, "Overflow.Stack", signal.SIGSEGV, "SIGSEGV")
     exits(console, module, work)
     premature_exit_file(console, module, work)
     fifos(console, module, work)
-    print("Ctrl-C once and twice, three fatal signals, exit() in a body, the premature-exit file and FIFOs at "
+    print("Ctrl-C once and twice, three fatal signals and a stack overflow, exit() in a body, the premature-exit file and FIFOs at "
           "its path, each as expected")
 
 

@@ -49,6 +49,7 @@ def on_terminal(console, module):
     pid, fd = pty.fork()
     if pid == 0:
         tty.setraw(1)
+        os.environ["NO_COLOR"] = "1"  # the terminal view's colours have their own test (check_view.py)
         os.execv(console, [console] + COMMANDS + [module])
     output = b""
     end = time.time() + 20  # only a bound against a hang

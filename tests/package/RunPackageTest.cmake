@@ -27,7 +27,8 @@ run("${CMAKE_COMMAND}" --build "${consumer_build}")
 run("${CMAKE_CTEST_COMMAND}" --test-dir "${consumer_build}" --output-on-failure)
 foreach(expected "consumer_tests:Math.Twice" "consumer_tests:Math.Zero" "consumer_tests:MathExtra.Negative"
         "light_tests:Light.Checks" "light_tests:Doubler.FromTheFixture" "light_tests:Light.Rows.one"
-        "light_tests:Light.Rows.minus" "light_tests:Light.Types.int" "light_tests:Light.Types.long")
+        "light_tests:Light.Rows.minus" "light_tests:Light.Types.int" "light_tests:Light.Types.long"
+        "doctest_tests:DoctestTests.adds two" "doctest_tests:Text.grows")
     string(FIND "${last_output}" "${expected}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the consumer's CTest run has no test ${expected}:\n${last_output}")
@@ -246,7 +247,8 @@ function(unique_symbols module result)
 endfunction()
 set(unique_source "${SOURCE_DIR}/consumer/UniqueTests.cpp")
 build_module("the module with inline variables" "${unique_source}" "${pkgconfig_build}/libunique_tests.so")
-foreach(module "${consumer_build}/libunique_tests.so" "${pkgconfig_build}/libunique_tests.so")
+foreach(module "${consumer_build}/libunique_tests.so" "${pkgconfig_build}/libunique_tests.so"
+        "${consumer_build}/libdoctest_tests.so")
     unique_symbols("${module}" unique)
     if(NOT unique STREQUAL "")
         message(FATAL_ERROR "${module} has GNU unique symbols, so it would never unload:\n${unique}")
@@ -261,3 +263,42 @@ if(status EQUAL 0)
         message(FATAL_ERROR "the control module built with -fgnu-unique has no GNU unique symbol to look for")
     endif()
 endif()
+
+# The doctest front end through its own pkg-config file: a module of the consumer's doctest file, run.
+run("${PKG_CONFIG}" --cflags --libs zuvunittesting-doctest)
+string(STRIP "${last_output}" doctest_pkgconfig_text)
+separate_arguments(doctest_flags UNIX_COMMAND "${doctest_pkgconfig_text}")
+execute_process(COMMAND "${CXX_COMPILER}" ${build_flags} -std=c++17 -fPIC -shared "${SOURCE_DIR}/consumer/DoctestTests.cpp"
+        -o "${pkgconfig_build}/libdoctest_tests.so" ${doctest_flags}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the doctest file does not build with zuvunittesting-doctest's pkg-config flags:\n${out}")
+endif()
+run("${prefix}/bin/zuvconsole" -c "test.run" "${pkgconfig_build}/libdoctest_tests.so")
+string(FIND "${last_output}" "2 test(s) were run." found)
+if(found EQUAL -1)
+    message(FATAL_ERROR "the doctest module built with pkg-config did not run its two cases:\n${last_output}")
+endif()
+# The Catch2 front end: a plain module linking zuvunittesting::catch2, and the same file built with the
+# flags of zuvunittesting-catch2.pc alone, both run by the installed console.
+run("${PKG_CONFIG}" --cflags --libs zuvunittesting-catch2)
+string(STRIP "${last_output}" catch2_text)
+separate_arguments(catch2_flags UNIX_COMMAND "${catch2_text}")
+execute_process(COMMAND "${CXX_COMPILER}" ${build_flags} -std=c++17 -fPIC -shared "${SOURCE_DIR}/consumer/Catch2Tests.cpp"
+        -o "${pkgconfig_build}/libcatch2_tests.so" ${catch2_flags}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the Catch2 file does not build with the flags of zuvunittesting-catch2.pc (${catch2_text}):\n${out}")
+endif()
+foreach(module "${consumer_build}/libcatch2_tests.so" "${pkgconfig_build}/libcatch2_tests.so")
+    run("${prefix}/bin/zuvconsole" -c "test.run" "${module}")
+    string(FIND "${last_output}" "Running: Catch2Tests.installed front end" found)
+    string(FIND "${last_output}" "1 test(s) were run." counted)
+    if(found EQUAL -1 OR counted EQUAL -1)
+        message(FATAL_ERROR "the installed console did not run the Catch2 case of ${module}:\n${last_output}")
+    endif()
+    unique_symbols("${module}" unique)
+    if(NOT unique STREQUAL "")
+        message(FATAL_ERROR "${module} has GNU unique symbols, so it would never unload:\n${unique}")
+    endif()
+endforeach()

@@ -266,5 +266,29 @@ TEST_F(CollectionRun, ATestThreadEndsAtAFatalCheckAndRecordsAnEscapedException) 
     EXPECT_EQ(alive, 0);
 }
 
+// RecordFatalFailure records a fatal failure without ending the test: what follows still runs, and
+// HasFatalFailure sees it; ZUV_SUCCEED records nothing and never evaluates its message.
+TEST_F(CollectionRun, AFatalFailureThatReturnsLetsTheCallerGoOnAndSucceedRecordsNothing) {
+    bool after = false;
+    bool fatalSeen = false;
+    bool messageBuilt = false;
+    const auto built = [&messageBuilt] {
+        messageBuilt = true;
+        return "built";
+    };
+    const int line = __LINE__;
+    const std::string out = Run({new HandCase("Returns", [&] {
+        ZUV_SUCCEED() << built();
+        check::RecordFatalFailure(check::Failed("helper failed"), check::Site{__FILE__, line, ""}, check::Message());
+        after = true;
+        fatalSeen = zuvunittesting::HasFatalFailure();
+    })});
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(fatalSeen);
+    EXPECT_FALSE(messageBuilt);
+    EXPECT_EQ(out, "Running: S.Returns\r\nTest: root.S.Returns\r\n" + std::string(kTimed) +
+                       Line("helper failed", line, "Returns") + "\r\n");
+}
+
 }  // namespace
 }  // namespace zuvunittesting

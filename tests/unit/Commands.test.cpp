@@ -71,8 +71,9 @@ TEST_F(CommandsTest, InitializeRegistersEveryCommandWithItsHelpText) {
         "test.list | test.list <test path> - lists all registered tests starting at the specified path.",
         "test.repeat | test.repeat <count> <test path> - runs the tests at the path count times (1 to 1000000), "
         "stopping after the first round that fails.",
-        "test.report | test.report <junit|json> <file> - writes the last run to the file as a JUnit XML or JSON "
-        "report.",
+        "test.report | test.report <junit|json|html|list> <file> - writes the last run to the file as a JUnit XML, "
+        "JSON or HTML report; list writes every installed case as JSON (path, suite, name, file, line, tags, "
+        "disabled).",
         "test.rerun | test.rerun - runs again the tests that failed in the last run.",
         "test.run | test.run <test path> - runs the test and all sub tests at the specified path.",
         "test.slowest | test.slowest [count] - lists the slowest tests of the last run with their times (10 of them "

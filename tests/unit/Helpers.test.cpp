@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zuvunittesting/CaseParameters.h>
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestDriver.h>
 #include <zuvunittesting/Testing.h>
@@ -198,6 +199,41 @@ TEST(SharedSuites, CasesRegisteredApartJoinOneSuiteAndLeaveWithTheirOwnRegistrat
     zuvunittesting::TestRegistry::InstallRegisteredTests();
     EXPECT_EQ(ListPath("HShared"), "\r\n");
     zuvunittesting::TestDriver::Terminate();
+}
+
+void IntRowBody(const int&) {}
+
+// What tools learn of a case beyond its path: the type of a typed test's case, the row of a case of a
+// table whose rows have a text, nothing for other cases; and nothing once the registration is gone.
+TEST(CaseParameters, TypedAndRowCasesTellTheirTypeOrRowUntilTheirRegistrationGoes) {
+    std::size_t index = 99;
+    EXPECT_TRUE(zuvunittesting::IsTypedCase("HTyped.Empty.std::string", &index));
+    EXPECT_EQ(index, 1u);
+    EXPECT_TRUE(zuvunittesting::IsTypedCase("HTyped.Empty.std::vector<int>", nullptr));
+    for (const char* other : {"HTyped.Empty", "HTen.Rows.3", "HContainers.Direct", ""}) {
+        EXPECT_FALSE(zuvunittesting::IsTypedCase(other, &index)) << other;
+    }
+
+    bool named = true;
+    std::string value;
+    ASSERT_TRUE(zuvunittesting::RowCaseValue("HTen.Rows.3", &index, &named, &value));
+    EXPECT_EQ(index, 3u);
+    EXPECT_FALSE(named);
+    EXPECT_EQ(value, "3");
+    // Rows of a struct without a text, and cases that no table made.
+    for (const char* other : {"HSquares.Of.01", "HTyped.Empty.int", "HContainers.Direct"}) {
+        EXPECT_FALSE(zuvunittesting::RowCaseValue(other, &index, &named, &value)) << other;
+    }
+
+    const int rows[] = {7, 8};
+    auto* registration =
+        new zuvunittesting::registration::RowRegistration<int>("HDynamic.Rows", rows, &IntRowBody, "D.cpp", 1);
+    ASSERT_TRUE(zuvunittesting::RowCaseValue("HDynamic.Rows.1", &index, &named, &value));
+    EXPECT_EQ(value, "8");
+    // As when its module is unloaded.
+    delete registration;
+    EXPECT_FALSE(zuvunittesting::RowCaseValue("HDynamic.Rows.1", &index, &named, &value));
+    EXPECT_TRUE(zuvunittesting::RowCaseValue("HTen.Rows.3", &index, &named, &value));
 }
 
 }  // namespace

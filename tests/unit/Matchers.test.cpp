@@ -152,6 +152,13 @@ TEST(Matchers, Text) {
              + badParen + ")"},
         {Verdict([&] { ZUV_CHECK_THAT(none, StartsWith("")); }),
          "none matches StartsWith(\"\") (expected: starts with \"\"; actual: nullptr; it is nullptr)"},
+        // ContainsRegex: a part of the text suffices, anchors still hold.
+        {Verdict([&] { ZUV_CHECK_THAT(name, ContainsRegex("r-N")); }), "passed"},
+        {Verdict([&] { ZUV_CHECK_THAT(name, ContainsRegex("^Name")); }),
+         "name matches ContainsRegex(\"^Name\") (expected: contains the regular expression \"^Name\"; actual: \"User-Name\")"},
+        {Verdict([&] { ZUV_CHECK_THAT(name, ContainsRegex("(unclosed")); }),
+         "name matches ContainsRegex(\"(unclosed\") (expected: contains the regular expression \"(unclosed\"; actual: \"User-Name\"; the regular expression \"(unclosed\" is not valid: "
+             + badParen + ")"},
     });
     // clang-format on
 }

@@ -290,14 +290,16 @@ TEST(ReportFormatTest, ParsesTheKnownNamesAndRejectsOthers) {
     EXPECT_EQ(ParseReportFormat("json"), ReportFormat::kJson);
     EXPECT_EQ(ReportFormatName(ReportFormat::kJUnit), "junit");
     EXPECT_EQ(ReportFormatName(ReportFormat::kJson), "json");
-    for (const char* name : {"", "JUnit", "JSON", "xml", "junit ", " json", "junit:out.xml"}) {
+    EXPECT_EQ(ParseReportFormat("html"), ReportFormat::kHtml);
+    EXPECT_EQ(ReportFormatName(ReportFormat::kHtml), "html");
+    for (const char* name : {"", "JUnit", "JSON", "HTML", "list", "xml", "junit ", " json", "junit:out.xml"}) {
         SCOPED_TRACE(name);
         try {
             ParseReportFormat(name);
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "unknown report format '" + std::string(name) + "' (known formats: junit, json)");
+                      "unknown report format '" + std::string(name) + "' (known formats: junit, json, html)");
         }
     }
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zuvcore/UTF16Stream.h>
+#include <zuvunittesting/CaseRules.h>
+#include <zuvunittesting/Generated.h>
 #include <zuvunittesting/Sections.h>
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestFailure.h>
@@ -28,12 +31,17 @@ using zuvtest::Utf8;
 //   !         a fatal failure here       ^            a standard exception here
 //   ~         a skip here                ?name        a section met only by the first run
 //   @         notes the section path of the run
+//   %N        a generator of N values (1 to 9), noted "gI" with the index I of this run's value
+//   &         asks for a run after one that a fatal failure ended (RunAgainAfterFailure)
 // Each run's trace is "[" the sections entered and the "!", "^", "~" or "@path" met, " " between, "]".
 class ScriptCase : public TestCaseBase {
 public:
     explicit ScriptCase(std::string script) : TestCaseBase(U("Script")), script_(std::move(script)) {}
 
     void RunTest(TestContext&) override {
+        if (rules != nullptr) {
+            SetCaseRules(*rules);
+        }
         ++runs_;
         trace += "[";
         std::size_t at = 0;
@@ -45,6 +53,8 @@ public:
     }
 
     std::string trace;
+    // Given to the test at the start of each run, when set.
+    const CaseRules* rules = nullptr;
 
 private:
     // Runs (or, when run is false, skips over) the statements up to the closing brace.
@@ -55,6 +65,20 @@ private:
                 continue;
             }
             const char word = script_[at];
+            if (word == '%') {
+                at += 2;
+                if (run) {
+                    Generate(at, script_[at - 1] - '0');
+                }
+                continue;
+            }
+            if (word == '&') {
+                ++at;
+                if (run) {
+                    section::RunAgainAfterFailure();
+                }
+                continue;
+            }
             if (word == '!' || word == '^' || word == '~' || word == '@') {
                 ++at;
                 if (run) {
@@ -84,6 +108,18 @@ private:
             }
             at += hasBlock ? 1 : 0;
         }
+    }
+
+    void Generate(std::size_t at, int count) {
+        const std::string name = "generator " + std::to_string(at);
+        GeneratorState* state = section::MeetGenerator(name.data(), name.size());
+        if (state->values == nullptr) {
+            state->count = static_cast<std::size_t>(count);
+            state->values = new std::vector<int>(state->count);
+            state->destroy = [](void* values) { delete static_cast<std::vector<int>*>(values); };
+        }
+        state->shown = "g" + std::to_string(state->index);
+        Note(state->shown);
     }
 
     void Note(const std::string& token) { trace += (trace.back() == '[' ? "" : " ") + token; }
@@ -118,8 +154,9 @@ protected:
     }
 
     // The trace of the body's runs and the failures collected, one text each, " | " between.
-    std::pair<std::string, std::string> Run(const std::string& script) {
+    std::pair<std::string, std::string> Run(const std::string& script, const CaseRules* rules = nullptr) {
         ScriptCase body(script);
+        body.rules = rules;
         RunBody(body, context_);
         std::string failures;
         for (const UTF16String& line : RunningTest::TakeFailures()) {
@@ -167,6 +204,127 @@ TEST_F(SectionRunsTest, EachLeafRunsOnceInTheOrderMetAndFailuresEndOnlyTheirRun)
         const std::pair<std::string, std::string> result = Run(row.script);
         EXPECT_EQ(result.first, row.runs) << row.script;
         EXPECT_EQ(result.second, row.failures) << row.script;
+    }
+}
+
+TEST_F(SectionRunsTest, CaseRulesDecideTheTestWhenItsRunsAreOver) {
+    zuvcore::oUTF16StringStream trace;
+    context_.SetTraceOut(trace);
+    using Expect = CaseRules::Expect;
+    struct Row {
+        CaseRules rules;
+        const char* script;
+        const char* runs;
+        const char* failures;
+        const char* traced;
+    };
+    const char* const kAllowed = "Allowed failure: failed in run 1\r\nAllowed failure: failed in run 2\r\n";
+    const Row rows[] = {
+        // Rules that change nothing.
+        {{}, "a{!} b", "[a !][b]", "failed in run 1", ""},
+        // A fatal failure or an escaped exception ends the whole test: no later leaf runs.
+        {{Expect::kPass, 0, 0, true}, "a{!} b", "[a !]", "failed in run 1", ""},
+        {{Expect::kPass, 0, 0, true}, "a b{!} c", "[a][b !]", "failed in run 2", ""},
+        {{Expect::kPass, 0, 0, true}, "a b", "[a][b]", "", ""},
+        // Allowed failures pass the test and go to the trace stream.
+        // (A failure that ends the run through the last section leaves one more run to look in it.)
+        {{Expect::kMayFail, 0, 0, false}, "a{!} b{!}", "[a !][b !][]", "", kAllowed},
+        {{Expect::kMayFail, 0, 0, false}, "a b", "[a][b]", "", ""},
+        {{Expect::kShouldFail, 0, 0, false}, "a{!} b{!}", "[a !][b !][]", "", kAllowed},
+        {{Expect::kShouldFail, 0, 0, false},
+         "a b",
+         "[a][b]",
+         "the test passed, but it should fail; function: Sections.Script",
+         ""},
+        {{Expect::kFailures, 2, 0, false}, "a{!} b{!}", "[a !][b !][]", "", kAllowed},
+        {{Expect::kFailures, 2, 0, false},
+         "a{!} b",
+         "[a !][b]",
+         "failed in run 1 | expected 2 failed checks, got 1; function: Sections.Script",
+         ""},
+        // The one that ended the test counts too.
+        {{Expect::kFailures, 1, 0, true}, "a{!} b", "[a !]", "", "Allowed failure: failed in run 1\r\n"},
+        // A time limit that the test kept.
+        {{Expect::kPass, 0, 60, false}, "a", "[a]", "", ""},
+    };
+    for (const Row& row : rows) {
+        trace.str(UTF16String());
+        const std::pair<std::string, std::string> result = Run(row.script, &row.rules);
+        EXPECT_EQ(result.first, row.runs) << row.script;
+        EXPECT_EQ(result.second, row.failures) << row.script;
+        EXPECT_EQ(Utf8(trace.str()), row.traced) << row.script;
+    }
+}
+
+TEST_F(SectionRunsTest, EachValueOfAGeneratorRunsTheSectionsAfterIt) {
+    struct Row {
+        const char* script;
+        const char* runs;
+        const char* failures;
+    };
+    const Row rows[] = {
+        {"%3", "[g0][g1][g2]", ""},
+        {"%2 %2", "[g0 g0][g0 g1][g1 g0][g1 g1]", ""},
+        {"%2 a b", "[g0 a][g0 b][g1 a][g1 b]", ""},
+        // Sections before it are not run again for each value; a generator inside a section is its own.
+        {"a %2 b", "[a g0][g0 b][g1 b]", ""},
+        {"a{%2} b", "[a g0][a g1][b]", ""},
+        {"%2 a{%2 @} b",
+         "[g0 a g0 @g0 / a / g0][g0 a g1 @g0 / a / g1][g0 b][g1 a g0 @g1 / a / g0][g1 a g1 @g1 / a / g1][g1 b]", ""},
+        // A fatal failure ends only the run of its value.
+        {"%3 !", "[g0 !][g1 !][g2 !]", "failed in run 1 | failed in run 2 | failed in run 3"},
+        {"%2 a{!} b", "[g0 a !][g0 b][g1 a !][g1 b]", "failed in run 1 | failed in run 3"},
+        {"& %2 !", "[g0 !][g1 !]", "failed in run 1 | failed in run 2"},
+    };
+    for (const Row& row : rows) {
+        const std::pair<std::string, std::string> result = Run(row.script);
+        EXPECT_EQ(result.first, row.runs) << row.script;
+        EXPECT_EQ(result.second, row.failures) << row.script;
+    }
+}
+
+TEST_F(SectionRunsTest, AskedForItARunAfterAFatalFailureInTheLastLeafRunsTheCodeAroundAgain) {
+    EXPECT_EQ(Run("a b{!}").first, "[a][b !]");
+    EXPECT_EQ(Run("& a b{!}").first, "[a][b !][]");
+    EXPECT_EQ(Run("& a{!} b").first, "[a !][b]");
+}
+
+TEST_F(SectionRunsTest, ExpectedFailuresGoToTheRunsStreamAndAnUnexpectedPassFails) {
+    struct Expecting : TestCaseBase {
+        Expecting(section::Expectation expectation, bool fails)
+            : TestCaseBase(U("Expecting")), expectation_(expectation), fails_(fails) {}
+        void RunTest(TestContext&) override {
+            section::Expect(expectation_);
+            if (fails_) {
+                throw TestFailure(U("failed"));
+            }
+        }
+        section::Expectation expectation_;
+        bool fails_;
+    };
+    {
+        Expecting body(section::Expectation::kMayFail, true);
+        EXPECT_NO_THROW(RunBody(body, context_));
+        EXPECT_FALSE(RunningTest::HasFailures());
+    }
+    {
+        Expecting body(section::Expectation::kMayFail, false);
+        EXPECT_NO_THROW(RunBody(body, context_));
+    }
+    {
+        RunningTest::Begin(path_, context_);
+        Expecting body(section::Expectation::kShouldFail, false);
+        try {
+            RunBody(body, context_);
+            ADD_FAILURE() << "a should-fail body that passed did not fail";
+        } catch (const TestFailure& failure) {
+            EXPECT_EQ(Utf8(failure.GetMessage()), "the test passed, but it should fail; function: Sections.Script");
+        }
+    }
+    {
+        RunningTest::Begin(path_, context_);
+        Expecting body(section::Expectation::kShouldFail, true);
+        EXPECT_NO_THROW(RunBody(body, context_));
     }
 }
 

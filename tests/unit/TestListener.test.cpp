@@ -176,6 +176,45 @@ TEST_F(TestListenerTest, TheLastRunKeepsEveryResultAfterTheContextIsReset) {
     EXPECT_EQ(run.totalDuration, run.tests[0].duration + run.tests[1].duration);
 }
 
+// What a listener and the last run learn of a run, and what it writes with its timings masked.
+struct RunSeen {
+    std::vector<std::string> events;
+    std::string output;
+    std::vector<std::string> results;
+};
+
+RunSeen SeeRun(Recorder& recorder, const std::string& output) {
+    RunSeen seen;
+    static const std::regex timing(R"(\d{2,}:\d{2}:\d{2}(\.\d{6})? clock ticks\.   \(\d+ ms\))");
+    seen.output = std::regex_replace(output, timing, "<time>");
+    seen.events = recorder.events;
+    for (const TestResult& result : TestDriver::Instance()->GetLastRun().tests) {
+        seen.results.push_back(Utf8(result.path) + " " + OutcomeName(result.outcome) + " " + Utf8(result.failureText) +
+                               "|" + Utf8(result.traceText));
+    }
+    return seen;
+}
+
+TEST_F(TestListenerTest, AParallelRunTellsTheListenersAndTheLastRunWhatTheSerialRunTells) {
+    auto* skips = new TestSuite("Skips");
+    Root().AddTest(skips);
+    skips->AddTest(new TestFunction(U("Offline"), &SkipsOffline));
+    TestDriver::AddListener(&recorder);
+    for (const char* line : {"test.filter Outer.*:Skips.*:Other.Pass", "test.run", "test.rerun"}) {
+        TestDriver::SetJobs(1);
+        recorder.events.clear();
+        const RunSeen serial = SeeRun(recorder, Execute(line));
+        TestDriver::SetJobs(4);
+        recorder.events.clear();
+        const RunSeen parallel = SeeRun(recorder, Execute(line));
+        TestDriver::SetJobs(1);
+        EXPECT_EQ(parallel.events, serial.events) << line;
+        EXPECT_EQ(parallel.output, serial.output) << line;
+        EXPECT_EQ(parallel.results, serial.results) << line;
+        EXPECT_FALSE(serial.events.empty()) << line;
+    }
+}
+
 // Removes itself at its first event and a second listener at its second; throws from every event.
 class Unruly : public TestListener {
 public:

@@ -1,0 +1,380 @@
+// The parent's side of a parallel run: forks the workers, hands out cases, gathers and replays results.
+#include "run/FanOut.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestDriver.h>
+#include <zuvunittesting/TestFailure.h>
+
+#include "run/ChildProcess.h"
+#include "run/FanOutWire.h"
+#include "run/FanOutWorker.h"
+#include "run/RunEvents.h"
+#include "run/RunningTest.h"
+#include "run/TestRecord.h"
+#include "run/Timing.h"
+#include "selection/TestSelection.h"
+
+namespace zuvunittesting {
+namespace internal {
+
+namespace {
+
+std::size_t gJobs = 1;
+
+double Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+UTF16String Ascii(const std::string& text) {
+    return zuvcore::utility::AsciiToUTF16(text.data(), text.size());
+}
+
+// The result of a test whose worker's process ended in it.
+std::string EndedResult(const std::string& text, double seconds, int output, int errors) {
+    std::string result;
+    // What the test wrote before its end is still in the worker's files.
+    for (const auto& file : {std::make_pair(output, wire::kOutput), std::make_pair(errors, wire::kErrors)}) {
+        const off_t size = ::lseek(file.first, 0, SEEK_END);
+        if (size > 0) {
+            std::string bytes(static_cast<std::size_t>(size), '\0');
+            const ssize_t got = ::pread(file.first, &bytes[0], bytes.size(), 0);
+            if (got > 0) {
+                wire::Append(result, file.second, bytes.data(), static_cast<std::size_t>(got));
+            }
+        }
+    }
+    const std::int64_t micros = static_cast<std::int64_t>(seconds * 1e6);
+    wire::Append(result, wire::kDuration, &micros, sizeof micros);
+    wire::Append(result, wire::kFailure, Ascii(text));
+    return result;
+}
+
+}  // namespace
+
+std::size_t Jobs() noexcept {
+    return gJobs;
+}
+
+FanOut::FanOut(TestSuite& root, TestContext& context, MakeSelection makeSelection, std::size_t count, std::size_t jobs,
+               unsigned timeoutSeconds)
+    : root_(root),
+      context_(context),
+      makeSelection_(std::move(makeSelection)),
+      count_(count),
+      jobs_(std::min(jobs, count)),
+      timeoutSeconds_(timeoutSeconds),
+      arrivals_(count, kPending) {
+    workers_.reserve(jobs_ * 2);
+    for (std::size_t i = 0; i < jobs_; ++i) {
+        Spawn(0, 0);
+    }
+}
+
+FanOut::~FanOut() {
+    for (Worker& worker : workers_) {
+        if (worker.pid > 0) {
+            EndChild(worker.pid, false);
+            worker.pid = -1;
+        }
+        CloseEnds(worker);
+    }
+}
+
+void FanOut::CloseEnds(Worker& worker) noexcept {
+    for (int* descriptor : {&worker.commands, &worker.results, &worker.output, &worker.errors, &worker.ending}) {
+        if (*descriptor >= 0) {
+            ::close(*descriptor);
+            *descriptor = -1;
+        }
+    }
+}
+
+void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
+    int commands[2];
+    // A socket rather than a pipe: a send to a worker that has just died fails instead of raising
+    // SIGPIPE in the host.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, commands) != 0) {
+        throw std::system_error(errno, std::generic_category(), "starting a worker: socketpair");
+    }
+    const int output = static_cast<int>(::syscall(SYS_memfd_create, "zuvunittesting-worker", MFD_CLOEXEC));
+    const int errors = static_cast<int>(::syscall(SYS_memfd_create, "zuvunittesting-worker", MFD_CLOEXEC));
+    if (output < 0 || errors < 0) {
+        const int error = errno;
+        for (const int descriptor : {commands[0], commands[1], output, errors}) {
+            if (descriptor >= 0) {
+                ::close(descriptor);
+            }
+        }
+        throw std::system_error(error, std::generic_category(), "starting a worker: memfd_create");
+    }
+    int results[2];
+    const pid_t parent = ::getpid();
+    pid_t child = -1;
+    try {
+        child = ForkWithPipe(&context_, results, "starting a worker");
+    } catch (...) {
+        ::close(commands[0]);
+        ::close(commands[1]);
+        ::close(output);
+        ::close(errors);
+        throw;
+    }
+    if (child == 0) {
+        ::close(commands[1]);
+        ::close(results[0]);
+        // The other workers' descriptors are none of this one's business.
+        for (Worker& other : workers_) {
+            CloseEnds(other);
+        }
+        std::unique_ptr<TestSelection> selection;
+        try {
+            selection = makeSelection_();
+        } catch (...) {
+            ::_exit(1);
+        }
+        RunWorker(root_, context_, selection.get(), WorkerEnds{commands[0], results[1], output, errors}, parent);
+    }
+    // Also here, so that the group exists before a kill, whoever runs first.
+    ::setpgid(child, child);
+    ::close(commands[0]);
+    ::close(results[1]);
+    ::fcntl(results[0], F_SETFL, ::fcntl(results[0], F_GETFL) | O_NONBLOCK);
+    Worker worker;
+    worker.pid = child;
+    worker.commands = commands[1];
+    worker.results = results[0];
+    worker.output = output;
+    worker.errors = errors;
+    worker.ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    worker.takenBegin = takenBegin;
+    worker.takenEnd = takenEnd;
+    worker.testStart = Now();
+    workers_.push_back(std::move(worker));
+}
+
+std::size_t FanOut::BatchSize() const {
+    if (reported_ == 0) {
+        return 1;
+    }
+    // About 2 ms of tests at a time: cheap tests cost a message per batch, not per test, and the last
+    // batches still come out even.
+    const double average = std::max(1.0, reportedMicros_ / static_cast<double>(reported_));
+    std::size_t size = std::min<std::size_t>(512, std::max<std::size_t>(1, static_cast<std::size_t>(2000 / average)));
+    const std::size_t share = std::max<std::size_t>(1, (count_ - cursor_) / (2 * jobs_));
+    return std::min(size, share);
+}
+
+void FanOut::HandOutFirst(std::vector<std::size_t> numbers) {
+    numbers.erase(std::remove_if(numbers.begin(), numbers.end(), [this](std::size_t n) { return n >= count_; }),
+                  numbers.end());
+    early_.assign(numbers.empty() ? 0 : count_, false);
+    for (const std::size_t number : numbers) {
+        early_[number] = true;
+    }
+    first_ = std::move(numbers);
+    firstNext_ = 0;
+}
+
+void FanOut::HandOut(Worker& worker) {
+    std::uint64_t range[2] = {0, 0};
+    while (!early_.empty() && cursor_ < count_ && early_[cursor_]) {
+        ++cursor_;
+    }
+    if (worker.takenBegin < worker.takenEnd) {
+        range[0] = worker.takenBegin;
+        range[1] = worker.takenEnd;
+        worker.takenBegin = worker.takenEnd = 0;
+    } else if (firstNext_ < first_.size() && !context_.ShouldStop()) {
+        range[0] = first_[firstNext_++];
+        range[1] = range[0] + 1;
+    } else if (cursor_ < count_ && !context_.ShouldStop()) {
+        std::size_t end = std::min(count_, cursor_ + BatchSize());
+        if (!early_.empty()) {
+            // A range ends before a case that went out first.
+            end = static_cast<std::size_t>(std::find(early_.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1,
+                                                     early_.begin() + static_cast<std::ptrdiff_t>(end), true) -
+                                           early_.begin());
+        }
+        range[0] = cursor_;
+        range[1] = end;
+        cursor_ = end;
+    } else {
+        worker.done = true;
+    }
+    worker.next = static_cast<std::size_t>(range[0]);
+    worker.end = static_cast<std::size_t>(range[1]);
+    worker.testStart = Now();
+    // A worker that is gone is seen by its end, and the send's failure changes nothing.
+    const ssize_t sent = ::send(worker.commands, range, sizeof range, MSG_NOSIGNAL);
+    static_cast<void>(sent);
+}
+
+void FanOut::Receive(Worker& worker) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(worker.results, buffer, sizeof buffer);
+        if (got > 0) {
+            worker.bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    std::size_t scan = worker.at;
+    std::uint64_t length = 0;
+    bool stopped = false;
+    std::int64_t micros = 0;
+    while (wire::RecordAt(worker.bytes, scan, length)) {
+        const char kind = worker.bytes[scan];
+        const std::size_t next = scan + wire::kHeaderBytes + static_cast<std::size_t>(length);
+        if (kind == wire::kNeedWork) {
+            worker.at = next;
+            HandOut(worker);
+        } else if (kind == wire::kStopped) {
+            stopped = true;
+        } else if (kind == wire::kDuration && length == sizeof micros) {
+            std::memcpy(&micros, worker.bytes.data() + scan + wire::kHeaderBytes, sizeof micros);
+        } else if (kind == wire::kPlainPass && scan == worker.at && length == sizeof micros) {
+            std::memcpy(&micros, worker.bytes.data() + scan + wire::kHeaderBytes, sizeof micros);
+            arrivals_[worker.next] = std::max<std::int64_t>(0, micros);
+            ++worker.next;
+            worker.at = next;
+            worker.testStart = Now();
+            worker.stopping = false;
+            reportedMicros_ += static_cast<double>(micros);
+            ++reported_;
+        } else if (wire::IsEnding(kind)) {
+            results_[worker.next].assign(worker.bytes, worker.at, next - worker.at);
+            arrivals_[worker.next] = kKept;
+            ++worker.next;
+            worker.at = next;
+            worker.testStart = Now();
+            worker.stopping = stopped || kind == wire::kError || kind == wire::kUnknown;
+            reportedMicros_ += static_cast<double>(micros);
+            ++reported_;
+            stopped = false;
+        }
+        scan = next;
+    }
+    worker.bytes.erase(0, worker.at);
+    worker.at = 0;
+}
+
+void FanOut::Ended(std::size_t which, bool timedOut) {
+    Receive(workers_[which]);
+    Worker& worker = workers_[which];
+    const double seconds = Now() - worker.testStart;
+    const int status = EndChild(worker.pid, !timedOut);
+    worker.pid = -1;
+    const bool inTest = worker.next < worker.end && !worker.stopping;
+    std::size_t takenBegin = 0;
+    std::size_t takenEnd = 0;
+    if (inTest) {
+        std::string text;
+        if (timedOut) {
+            text = "the test timed out after " + std::to_string(timeoutSeconds_) + " s and was killed";
+        } else if (WIFSIGNALED(status)) {
+            text = "the test crashed: " + SignalText(WTERMSIG(status));
+        } else {
+            text = "the test ended its process with status " +
+                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        results_[worker.next] = EndedResult(text, seconds, worker.output, worker.errors);
+        arrivals_[worker.next] = kKept;
+        takenBegin = worker.next + 1;
+        takenEnd = worker.end;
+    }
+    const bool replace =
+        !worker.stopping && !worker.done && !context_.ShouldStop() && (takenBegin < takenEnd || cursor_ < count_);
+    CloseEnds(worker);
+    // The slot goes; the vector keeps the live workers only.
+    workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(which));
+    if (replace) {
+        Spawn(takenBegin, takenEnd);
+    }
+}
+
+void FanOut::Pump() {
+    std::vector<pollfd> ready;
+    ready.reserve(workers_.size() * 2);
+    int wait = -1;
+    const double now = Now();
+    for (const Worker& worker : workers_) {
+        ready.push_back(pollfd{worker.results, POLLIN, 0});
+        ready.push_back(pollfd{worker.ending, POLLIN, 0});
+        if (timeoutSeconds_ != 0 && worker.next < worker.end) {
+            const double left = worker.testStart + timeoutSeconds_ - now;
+            const int milliseconds = left <= 0 ? 0 : static_cast<int>(left * 1000) + 1;
+            wait = wait < 0 ? milliseconds : std::min(wait, milliseconds);
+        }
+        if (worker.ending < 0) {
+            // Without a pidfd (an old kernel) the workers are looked at every 10 ms.
+            wait = wait < 0 ? 10 : std::min(wait, 10);
+        }
+    }
+    if (ready.empty()) {
+        throw std::logic_error("a parallel run has no worker left");
+    }
+    if (::poll(ready.data(), ready.size(), wait) < 0 && errno != EINTR) {
+        throw std::system_error(errno, std::generic_category(), "waiting for the workers");
+    }
+    // Back to front, so that a worker that ended and goes leaves the others' places as they are.
+    for (std::size_t i = workers_.size(); i-- > 0;) {
+        Worker& worker = workers_[i];
+        if (ready[2 * i].revents != 0) {
+            Receive(worker);
+        }
+        siginfo_t info{};
+        const bool ended = (worker.ending < 0 || ready[2 * i + 1].revents != 0) &&
+                           ::waitid(P_PID, static_cast<id_t>(worker.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                           info.si_pid == worker.pid;
+        if (ended) {
+            Ended(i, false);
+        } else if (timeoutSeconds_ != 0 && worker.next < worker.end && Now() - worker.testStart >= timeoutSeconds_) {
+            Ended(i, true);
+        }
+    }
+}
+
+void FanOut::Finish() {
+    // The workers that still work get no more and end.
+    while (!workers_.empty()) {
+        Pump();
+    }
+}
+
+}  // namespace internal
+
+void TestDriver::SetJobs(std::size_t jobs) {
+    if (jobs == 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        jobs = ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<std::size_t>(CPU_COUNT(&set)) : 1;
+    }
+    internal::gJobs = std::max<std::size_t>(1, jobs);
+}
+
+}  // namespace zuvunittesting

@@ -1,0 +1,116 @@
+// A parallel run: workers forked from this process run the tests, and the run replays their results in order.
+#ifndef ZUVUNITTESTING_SRC_RUN_FANOUT_H
+#define ZUVUNITTESTING_SRC_RUN_FANOUT_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <zuvunittesting/TestContext.h>
+#include <zuvunittesting/TestTree.h>
+
+namespace zuvunittesting {
+
+class TestRecord;
+
+namespace internal {
+
+class TestSelection;
+
+// Makes a fresh selection of a run, for a walk of its own (null for the context's own selection).
+using MakeSelection = std::function<std::unique_ptr<TestSelection>()>;
+
+// How many workers a run fans out to (TestDriver::SetJobs); 1 for a run in this process alone.
+std::size_t Jobs() noexcept;
+
+// The workers of one run of count selected cases, walked from root as the run walks them and chosen by
+// a selection that makeSelection makes afresh in each worker (a shard's selection counts what it has
+// seen), forked when it is made. The cases go out in
+// ranges as workers ask for them; a worker whose process ends in a test (a crash, _exit) or outlives
+// timeoutSeconds there fails that test only and is replaced. Every worker leads a process group of its
+// own, which ends with this process; the destructor kills and reaps every worker left.
+class FanOut {
+public:
+    FanOut(TestSuite& root, TestContext& context, MakeSelection makeSelection, std::size_t count, std::size_t jobs,
+           unsigned timeoutSeconds);
+    FanOut(const FanOut&) = delete;
+    FanOut& operator=(const FanOut&) = delete;
+    ~FanOut();
+
+    // Waits for the result of the number-th case of the walk and ends here as its body ended there:
+    // writes what it wrote, in order, gives the running test its collected failures, stops the run
+    // when it did, sets the record's clock to its time, then returns or throws what it threw.
+    void Replay(std::size_t number, TestRecord& record);
+    // Hands out these cases first, one at a time and in this order, before the others in the walk's
+    // order (numbers below the run's count; before the first Replay).
+    void HandOutFirst(std::vector<std::size_t> numbers);
+    // After the last result of a run that was not stopped: lets the workers tear down what they set up
+    // and waits for their end.
+    void Finish();
+
+private:
+    struct Worker {
+        pid_t pid = -1;
+        int commands = -1;
+        int results = -1;
+        int output = -1;
+        int errors = -1;
+        int ending = -1;
+        std::string bytes;
+        // Where the records of the result being received start in bytes.
+        std::size_t at = 0;
+        // Its range of cases: next is the first whose result has not come.
+        std::size_t next = 0;
+        std::size_t end = 0;
+        // A range taken over from a worker that ended, handed out first.
+        std::size_t takenBegin = 0;
+        std::size_t takenEnd = 0;
+        double testStart = 0;
+        bool stopping = false;
+        bool done = false;
+    };
+
+    void Spawn(std::size_t takenBegin, std::size_t takenEnd);
+    // Waits until some worker has something to say or has ended, and takes it in.
+    void Pump();
+    void Receive(Worker& worker);
+    void HandOut(Worker& worker);
+    // The worker's process has ended (timedOut: killed at the timeout): fails its test if it was in
+    // one, and replaces it while cases remain.
+    void Ended(std::size_t which, bool timedOut);
+    std::size_t BatchSize() const;
+    static void CloseEnds(Worker& worker) noexcept;
+
+    TestSuite& root_;
+    TestContext& context_;
+    MakeSelection makeSelection_;
+    const std::size_t count_;
+    const std::size_t jobs_;
+    const unsigned timeoutSeconds_;
+    std::size_t cursor_ = 0;
+    // The cases that go out first, the next of them, and which numbers they are.
+    std::vector<std::size_t> first_;
+    std::size_t firstNext_ = 0;
+    std::vector<bool> early_;
+    std::vector<Worker> workers_;
+    // What has come of each case, by number: its duration (microseconds) when it passed plainly,
+    // kPending before its result came, kKept when the result waits in results_.
+    static constexpr std::int64_t kPending = -1;
+    static constexpr std::int64_t kKept = -2;
+    std::vector<std::int64_t> arrivals_;
+    // The other results that came before the run needed them, by number.
+    std::unordered_map<std::size_t, std::string> results_;
+    double reportedMicros_ = 0;
+    std::size_t reported_ = 0;
+};
+
+}  // namespace internal
+}  // namespace zuvunittesting
+
+#endif

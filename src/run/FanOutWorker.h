@@ -1,0 +1,74 @@
+// The workers of a parallel run: the walk of a run's selected cases in order, and a worker's life.
+#ifndef ZUVUNITTESTING_SRC_RUN_FANOUTWORKER_H
+#define ZUVUNITTESTING_SRC_RUN_FANOUTWORKER_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+#include <zuvunittesting/TestContext.h>
+#include <zuvunittesting/TestTree.h>
+
+#include "tree/TestQualifier.h"
+
+namespace zuvunittesting {
+namespace internal {
+
+class TestSelection;
+
+// Walks the cases that a run would run (selected, and not disabled unless disabled ones run), in the
+// run's order (shuffled when runs are), numbering them from 0 exactly as the runner meets them.
+class SelectedCases : public TestQualifier {
+public:
+    // selection: not owned; null for the context's own selection by path, as in TestRunner.
+    SelectedCases(TestContext& context, TestSelection* selection) : context_(context), selection_(selection) {}
+
+    bool EnterSuite(TestSuite& suite) override;
+    bool VisitTestCase(TestCaseBase& testCase) override;
+    bool LeaveSuite(TestSuite& suite) override;
+
+    // Walks the tree from root in the run's order.
+    void Walk(TestSuite& root);
+    std::size_t Count() const { return number_; }
+    // Makes the next walk start again from the first case.
+    void Rewind() {
+        number_ = 0;
+        ended_ = false;
+    }
+
+protected:
+    // A case to run, number-th of the walk, depth suites deep (the root is 1); false ends the walk.
+    // testPath lasts until the next case.
+    virtual bool OnCase(TestCaseBase& testCase, const UTF16String& testPath, std::size_t number, std::size_t depth);
+    // The walk has left a suite and depth suites remain open.
+    virtual void OnLeave(std::size_t depth);
+
+    TestContext& context_;
+
+private:
+    TestSelection* selection_;
+    // The path of the case being visited, its storage kept from case to case: each worker walks every
+    // case of the run.
+    UTF16String testPath_;
+    std::size_t number_ = 0;
+    std::size_t depth_ = 0;
+    bool ended_ = false;
+};
+
+// The descriptors of one worker, as the parent made them for it.
+struct WorkerEnds {
+    int commands;  // reads the ranges of tests it is given
+    int results;   // writes its requests and results
+    int output;    // becomes its standard output
+    int errors;    // becomes its standard error
+};
+
+// In a worker just forked from parent: runs the tests it is given, as they are given, sends their
+// results, and ends the process with _exit once it is told there is no more or a test stopped the run.
+[[noreturn]] void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, const WorkerEnds& ends,
+                            pid_t parent) noexcept;
+
+}  // namespace internal
+}  // namespace zuvunittesting
+
+#endif
