@@ -48,11 +48,15 @@ class ScopedTrace {
 public:
     template <class T>
     ScopedTrace(const char* file, int line, const T& message)
-        : info_(std::string(file) + ":" + std::to_string(line) + ": " + (Message() << message).GetString()) {}
+        : ScopedTrace(file, line, static_cast<const Message&>(Message() << message)) {}
     ScopedTrace(const ScopedTrace&) = delete;
     ScopedTrace& operator=(const ScopedTrace&) = delete;
 
 private:
+    // The line's text is put together here once, not in each trace's code.
+    ZUV_GTEST_NOINLINE_ ScopedTrace(const char* file, int line, const Message& message)
+        : info_(std::string(file) + ":" + std::to_string(line) + ": " + message.GetString()) {}
+
     ::zuvunittesting::check::ScopedInfo info_;
 };
 

@@ -16,16 +16,21 @@
 #include <zuvunittesting/CheckCore.h>
 #include <zuvunittesting/CheckMacros.h>
 
+// Kept out of the checks' code: called, not copied into each check (bench/gtest_compile.py).
+#define ZUV_GTEST_NOINLINE_ __attribute__((noinline))
+
 namespace testing {
 
 // Text built with <<, as GoogleTest's Message is: what a check's failure adds after its description.
 // Values go in as their operator<< writes them (pointers to char as text, null ones as "(null)").
 class Message {
 public:
-    Message() = default;
-    Message(const Message& other) { stream_ << other.GetString(); }
+    // The stream's constructor and destructor are called, not expanded into every check.
+    ZUV_GTEST_NOINLINE_ Message() {}
+    ZUV_GTEST_NOINLINE_ ~Message() {}
+    ZUV_GTEST_NOINLINE_ Message(const Message& other) { stream_ << other.GetString(); }
     Message& operator=(const Message&) = delete;
-    explicit Message(const char* text) { stream_ << (text == nullptr ? "(null)" : text); }
+    ZUV_GTEST_NOINLINE_ explicit Message(const char* text) { stream_ << (text == nullptr ? "(null)" : text); }
 
     template <class T>
     Message& operator<<(const T& value) {
@@ -45,7 +50,7 @@ public:
         return *this;
     }
     // The text so far.
-    std::string GetString() const { return stream_.str(); }
+    ZUV_GTEST_NOINLINE_ std::string GetString() const { return stream_.str(); }
 
 private:
     std::ostringstream stream_;

@@ -136,10 +136,11 @@ struct TestAccess {
 };
 
 // Runs a part of a test; an exception that escapes it is a fatal failure naming the part.
-template <class Part>
-void RunPart(Part&& part, const char* where, const CaseInfo& info) {
+// Not a template, and RunTestMade below neither: the code around a test's parts is compiled once
+// for a file, not once for each of its tests (bench/gtest_compile.py).
+inline void RunPart(void (*part)(void*), void* context, const char* where, const CaseInfo& info) {
     try {
-        part();
+        part(context);
     } catch (const ::zuvunittesting::TestFailure&) {
         throw;
     } catch (...) {
@@ -148,29 +149,41 @@ void RunPart(Part&& part, const char* where, const CaseInfo& info) {
     }
 }
 
-// One run of a test: a fresh object, SetUp, the body unless SetUp failed fatally or skipped,
-// TearDown, destruction; process-wide state is put back after it. A GTEST_SKIP without a failure
-// ends the test as skipped.
-template <class TestClass>
-void RunTest(const CaseInfo& info) {
+// One run of a test: a fresh object made by `make`, SetUp, the body unless SetUp failed fatally or
+// skipped, TearDown, destruction; process-wide state is put back after it. A GTEST_SKIP without a
+// failure ends the test as skipped.
+ZUV_GTEST_NOINLINE_ inline void RunTestMade(Test* (*make)(), const CaseInfo& info) {
+    struct Run {
+        Test* (*make)();
+        std::unique_ptr<Test> test;
+    } run{make, nullptr};
     const ProcessState state;
     State().Clear();
-    std::unique_ptr<TestClass> test;
-    RunPart([&] { test.reset(new TestClass()); }, "the test fixture's constructor", info);
-    if (test != nullptr) {
-        Test& base = *test;
-        RunPart([&] { TestAccess::SetUp(base); }, "SetUp()", info);
+    RunPart([](void* r) { static_cast<Run*>(r)->test.reset(static_cast<Run*>(r)->make()); }, &run,
+            "the test fixture's constructor", info);
+    if (run.test != nullptr) {
+        RunPart([](void* r) { TestAccess::SetUp(*static_cast<Run*>(r)->test); }, &run, "SetUp()", info);
         if (!Test::HasFatalFailure() && !State().skipped) {
-            RunPart([&] { TestAccess::TestBody(base); }, "the test body", info);
+            RunPart([](void* r) { TestAccess::TestBody(*static_cast<Run*>(r)->test); }, &run, "the test body", info);
         }
-        RunPart([&] { TestAccess::TearDown(base); }, "TearDown()", info);
-        RunPart([&] { test.reset(); }, "the test fixture's destructor", info);
+        RunPart([](void* r) { TestAccess::TearDown(*static_cast<Run*>(r)->test); }, &run, "TearDown()", info);
+        RunPart([](void* r) { static_cast<Run*>(r)->test.reset(); }, &run, "the test fixture's destructor", info);
     }
     if (State().skipped && !Test::HasFailure()) {
         ::zuvunittesting::check::Message reason;
         reason << State().skipReason;
         ::zuvunittesting::check::Skip(Site{info.file, info.line, ""}, reason);
     }
+}
+
+template <class TestClass>
+Test* MakeTest() {
+    return new TestClass();
+}
+
+template <class TestClass>
+void RunTest(const CaseInfo& info) {
+    RunTestMade(&MakeTest<TestClass>, info);
 }
 
 template <class TestClass>
