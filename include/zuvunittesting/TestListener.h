@@ -62,7 +62,8 @@ struct RunEndEvent {
     std::size_t strayFailures = 0;
 };
 
-// Receives the events of every run while it is added to the driver (TestDriver::AddListener). Each
+// Receives the events of every run while it is added to the driver (AddListener below, or
+// TestDriver::AddListener). Each
 // operation does nothing by default; override those you need. Listeners run on the thread of the
 // run, in the order they were added, at these moments:
 //   OnRunStart     after the heading, before the first test;
@@ -117,6 +118,14 @@ protected:
     // nothing, never the next one.
     static void StopRun();
 };
+
+// Adds a listener (not owned) to hear the events of every run, and removes one, exactly as
+// TestDriver::AddListener and TestDriver::RemoveListener do: adding one twice adds it once, a removed
+// one hears nothing more, both work whether or not a driver exists, and a listener must be removed
+// before it is destroyed. For a file that defines and adds a listener with this header alone, without
+// the driver's header and the tree, the context and Boost that it brings.
+ZUVUNITTESTING_API void AddListener(TestListener* listener);
+ZUVUNITTESTING_API void RemoveListener(TestListener* listener);
 
 }  // namespace zuvunittesting
 
