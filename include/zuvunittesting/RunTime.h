@@ -4,7 +4,6 @@
 #define ZUVUNITTESTING_RUNTIME_H
 
 #include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include <zuvunittesting/Export.h>
@@ -20,9 +19,10 @@ namespace zuvunittesting {
 
 namespace internal {
 
-// The special values, coded as Boost codes them in its 64-bit counts.
-constexpr std::int64_t kPositiveInfinity = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kNegativeInfinity = std::numeric_limits<std::int64_t>::min();
+// The special values, coded as Boost codes them in its 64-bit counts: the largest and the smallest,
+// as <cstdint>'s macros, which spares every listener's file <limits> (docs/headers.md).
+constexpr std::int64_t kPositiveInfinity = INT64_MAX;
+constexpr std::int64_t kNegativeInfinity = INT64_MIN;
 constexpr std::int64_t kNotADateTime = kPositiveInfinity - 1;
 
 constexpr bool IsSpecialCount(std::int64_t count) {

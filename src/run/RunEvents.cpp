@@ -304,4 +304,12 @@ void TestListener::StopRun() {
     listeners.stoppers.fetch_sub(1);
 }
 
+void AddListener(TestListener* listener) {
+    internal::RunEvents::Add(listener);
+}
+
+void RemoveListener(TestListener* listener) {
+    internal::RunEvents::Remove(listener);
+}
+
 }  // namespace zuvunittesting

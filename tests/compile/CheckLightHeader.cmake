@@ -1,8 +1,11 @@
 # Checks that a light header pulls in none of the heavy headers: runs the compiler's -M on a file that
 # includes only it (by default the file of TestMacros.h and Trace.h) and fails, naming them, when a
 # forbidden header is among the headers it lists. Arguments: -DCXX=compiler -DROOT=source folder
-# -DSOURCE=the file, and optionally -DHEADER=the light header's name for the messages and -DEXTRA=more
-# forbidden names (a list).
+# -DSOURCE=the file (or a header), and optionally -DHEADER=the light header's name for the messages,
+# -DEXTRA=more forbidden names (a list) and -DALLOW=the names (a list) that this header may pull in
+# after all, standard headers of the list below or headers of the core library, as the listener's
+# header needs the core library's string and the standard strings and vectors that its events and
+# results hold; Boost is never allowed.
 cmake_minimum_required(VERSION 3.16)
 if(NOT DEFINED HEADER)
     set(HEADER "TestMacros.h and Trace.h")
@@ -20,10 +23,15 @@ separate_arguments(headers UNIX_COMMAND "${dependencies}")
 # library's own classes.
 set(forbidden_names sstream iostream istream ostream fstream string string_view vector memory optional tuple
     map set iterator TestTree.h TestRegistry.h TestContext.h TestFailure.h ${EXTRA})
+if(ALLOW)
+    list(REMOVE_ITEM forbidden_names ${ALLOW})
+endif()
 set(found "")
 foreach(header IN LISTS headers)
     get_filename_component(name "${header}" NAME)
-    if(header MATCHES "/boost/" OR header MATCHES "/zuvcore/")
+    if(header MATCHES "/boost/")
+        list(APPEND found "${header}")
+    elseif(header MATCHES "/zuvcore/" AND NOT name IN_LIST ALLOW)
         list(APPEND found "${header}")
     elseif(name IN_LIST forbidden_names)
         list(APPEND found "${header}")

@@ -36,6 +36,8 @@ NOT_PARALLEL = {
     "rows_fixtures": "a test prints the log that earlier tests' fixtures wrote",
     "sections_fixture": "a test prints the log that earlier tests' fixtures wrote",
     "listeners_module": "a listener counts objects that the bodies make in the workers",
+    "listeners_light": "a listener counts the files that the bodies open in the workers",
+    "listener_core": "a listener counts the files that the bodies open in the workers",
     "gtest_listeners": "a GoogleTest listener (a leak checker) counts objects that the bodies make in the workers",
     "threads_charged": "threads of one test wait for a later test in the same process",
     "threads_outlive_run": "threads of one test fail while a later test runs in the same process",

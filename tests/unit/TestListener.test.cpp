@@ -215,6 +215,32 @@ TEST_F(TestListenerTest, AParallelRunTellsTheListenersAndTheLastRunWhatTheSerial
     }
 }
 
+// TestListener.h's AddListener and RemoveListener work on the driver's own list: a listener added by
+// both is added once, and each removes what the other added.
+TEST_F(TestListenerTest, TheListenerHeadersAddAndRemoveAreTheDriversOwn) {
+    Recorder second;
+    zuvunittesting::AddListener(&recorder);
+    TestDriver::AddListener(&recorder);
+    TestDriver::AddListener(&second);
+    zuvunittesting::RemoveListener(&second);
+    Execute("test.run Outer.Pass");
+    const std::vector<std::string> once = {
+        "run start Outer.Pass selects 1",
+        "suite start root",
+        "suite start root.Outer",
+        "test start root.Outer.Pass",
+        "test end root.Outer.Pass passed",
+        "suite end root.Outer",
+        "suite end root",
+        "run end 1 run 0 failed",
+    };
+    EXPECT_EQ(recorder.events, once);
+    EXPECT_EQ(second.events, std::vector<std::string>{});
+    TestDriver::RemoveListener(&recorder);
+    Execute("test.run Outer.Pass");
+    EXPECT_EQ(recorder.events, once);
+}
+
 // Removes itself at its first event and a second listener at its second; throws from every event.
 class Unruly : public TestListener {
 public:
