@@ -1,6 +1,7 @@
 // The registry of tags by test path, the rule that disables a case by its name, and cases' source places.
 #include "tree/TestMarks.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -49,15 +50,28 @@ const UTF16String* TestTagsOf(const UTF16String& testPath) {
 }
 
 bool IsDisabledPath(const UTF16String& testPath) noexcept {
-    // Asked once for every selected case of a run: one pass over the units, a closer look only at a
-    // 'D' that starts a component (bench/run.sh: instructions per test).
+    // Asked once for every selected case of a run: one pass over the units, four at a time while none
+    // of them is a 'D', and a closer look only at a 'D' that starts a component (bench/run.sh:
+    // instructions per test).
+    constexpr std::uint64_t kLanes = 0x0001000100010001u;
+    constexpr std::uint64_t kD = kLanes * u'D';
+    constexpr std::uint64_t kHigh = kLanes * 0x8000u;
     const UTF16String::value_type* const units = testPath.data();
     const std::size_t size = testPath.size();
-    for (std::size_t at = kRootLength; at + kDisabledLength <= size; ++at) {
+    std::size_t at = kRootLength;
+    while (at + kDisabledLength <= size) {
+        std::uint64_t four;
+        std::memcpy(&four, units + at, sizeof four);
+        four ^= kD;
+        if (((four - kLanes) & ~four & kHigh) == 0) {
+            at += 4;  // no unit of the four is a 'D'
+            continue;
+        }
         if (units[at] == u'D' && (at == kRootLength || units[at - 1] == u'.') &&
             std::char_traits<UTF16String::value_type>::compare(units + at, kDisabled, kDisabledLength) == 0) {
             return true;
         }
+        ++at;
     }
     return false;
 }

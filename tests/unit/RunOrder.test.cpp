@@ -100,10 +100,22 @@ TEST(DisabledPathTest, AnyComponentBelowTheRootThatBeginsWithTheMarkDisables) {
         {"root.Suite.DISABLED", false},
         {"root.", false},
         {"root.A.std::DISABLED_x", false},
+        // The mark at each place of a group of four units, after names full of other 'D's.
+        {"root.S.DISABLED_a", true},
+        {"root.Sx.DISABLED_a", true},
+        {"root.Sxx.DISABLED_a", true},
+        {"root.Sxxx.DISABLED_a", true},
+        {"root.DDDD.DDD.DISABLED_a", true},
+        {"root.DDDD.DDD.DISABLEDD", false},
+        {"root.DISABLED_x", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(internal::IsDisabledPath(U(c.path)), c.disabled) << c.path;
     }
+    // A long path whose mark comes last.
+    const std::string longSuite = "root." + std::string(301, 'S');
+    EXPECT_TRUE(internal::IsDisabledPath(U((longSuite + ".DISABLED_In.a").c_str())));
+    EXPECT_FALSE(internal::IsDisabledPath(U((longSuite + ".In.a").c_str())));
 }
 
 TEST_F(RunOrderTest, ByDefaultTheRunKeepsTreeOrderAndListsDisabledTestsAfterwardsUnrun) {
