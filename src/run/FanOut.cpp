@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -109,6 +111,11 @@ void FanOut::CloseEnds(Worker& worker) noexcept {
             *descriptor = -1;
         }
     }
+    if (worker.ring != nullptr) {
+        worker.ring->~ResultRing();
+        ::munmap(worker.ring, sizeof(wire::ResultRing));
+        worker.ring = nullptr;
+    }
 }
 
 void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
@@ -129,6 +136,16 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
         }
         throw std::system_error(error, std::generic_category(), "starting a worker: memfd_create");
     }
+    // Mapped before the fork, so that the worker shares it.
+    void* shared = ::mmap(nullptr, sizeof(wire::ResultRing), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        const int error = errno;
+        for (const int descriptor : {commands[0], commands[1], output, errors}) {
+            ::close(descriptor);
+        }
+        throw std::system_error(error, std::generic_category(), "starting a worker: mmap");
+    }
+    auto* ring = new (shared) wire::ResultRing();
     int results[2];
     const pid_t parent = ::getpid();
     pid_t child = -1;
@@ -139,6 +156,8 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
         ::close(commands[1]);
         ::close(output);
         ::close(errors);
+        ring->~ResultRing();
+        ::munmap(shared, sizeof(wire::ResultRing));
         throw;
     }
     if (child == 0) {
@@ -154,7 +173,7 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
         } catch (...) {
             ::_exit(1);
         }
-        RunWorker(root_, context_, selection.get(), WorkerEnds{commands[0], results[1], output, errors}, parent);
+        RunWorker(root_, context_, selection.get(), WorkerEnds{commands[0], results[1], output, errors, ring}, parent);
     }
     // Also here, so that the group exists before a kill, whoever runs first.
     ::setpgid(child, child);
@@ -168,6 +187,7 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
     worker.output = output;
     worker.errors = errors;
     worker.ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    worker.ring = ring;
     worker.takenBegin = takenBegin;
     worker.takenEnd = takenEnd;
     worker.testStart = Now();
@@ -231,18 +251,25 @@ void FanOut::HandOut(Worker& worker) {
     static_cast<void>(sent);
 }
 
-void FanOut::Receive(Worker& worker) {
+void FanOut::ReadPipe(Worker& worker) {
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(worker.results, buffer, sizeof buffer);
         if (got > 0) {
             worker.bytes.append(buffer, static_cast<std::size_t>(got));
+            if (static_cast<std::size_t>(got) < sizeof buffer) {
+                // The rest of what was there: no second read to find the pipe empty.
+                return;
+            }
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else {
-            break;
+            return;
         }
     }
+}
+
+bool FanOut::TakeFromPipe(Worker& worker) {
     std::size_t scan = worker.at;
     std::uint64_t length = 0;
     bool stopped = false;
@@ -250,41 +277,81 @@ void FanOut::Receive(Worker& worker) {
     while (wire::RecordAt(worker.bytes, scan, length)) {
         const char kind = worker.bytes[scan];
         const std::size_t next = scan + wire::kHeaderBytes + static_cast<std::size_t>(length);
-        if (kind == wire::kNeedWork) {
+        if (kind == wire::kWake && scan == worker.at) {
             worker.at = next;
-            HandOut(worker);
         } else if (kind == wire::kStopped) {
             stopped = true;
         } else if (kind == wire::kDuration && length == sizeof micros) {
             std::memcpy(&micros, worker.bytes.data() + scan + wire::kHeaderBytes, sizeof micros);
-        } else if (kind == wire::kPlainPass && scan == worker.at && length == sizeof micros) {
-            std::memcpy(&micros, worker.bytes.data() + scan + wire::kHeaderBytes, sizeof micros);
-            arrivals_[worker.next] = std::max<std::int64_t>(0, micros);
-            ++worker.next;
-            worker.at = next;
-            worker.testStart = Now();
-            worker.stopping = false;
-            reportedMicros_ += static_cast<double>(micros);
-            ++reported_;
         } else if (wire::IsEnding(kind)) {
             results_[worker.next].assign(worker.bytes, worker.at, next - worker.at);
             arrivals_[worker.next] = kKept;
             ++worker.next;
             worker.at = next;
-            worker.testStart = Now();
             worker.stopping = stopped || kind == wire::kError || kind == wire::kUnknown;
             reportedMicros_ += static_cast<double>(micros);
             ++reported_;
-            stopped = false;
+            return true;
         }
         scan = next;
     }
-    worker.bytes.erase(0, worker.at);
-    worker.at = 0;
+    return false;
+}
+
+void FanOut::Receive(Worker& worker, bool readable) {
+    if (readable) {
+        ReadPipe(worker);
+    }
+    wire::ResultRing& ring = *worker.ring;
+    const std::uint64_t written = ring.written.load(std::memory_order_acquire);
+    const std::uint64_t seen = worker.seen;
+    while (worker.seen < written && worker.next < worker.end) {
+        const std::int64_t micros =
+            ring.micros[worker.seen % wire::ResultRing::kCapacity].load(std::memory_order_relaxed);
+        if (micros == wire::ResultRing::kOnPipe) {
+            // Its records were all written before the entry: in bytes, or still in the pipe.
+            if (!TakeFromPipe(worker)) {
+                ReadPipe(worker);
+                if (!TakeFromPipe(worker)) {
+                    break;
+                }
+            }
+        } else {
+            arrivals_[worker.next] = micros;
+            ++worker.next;
+            worker.stopping = false;
+            reportedMicros_ += static_cast<double>(micros);
+            ++reported_;
+        }
+        ++worker.seen;
+    }
+    if (worker.seen != seen) {
+        ring.taken.store(worker.seen, std::memory_order_release);
+        worker.testStart = Now();
+    }
+    // What follows the results: wake-ups, and a request for more once every result has been taken.
+    std::uint64_t length = 0;
+    while (wire::RecordAt(worker.bytes, worker.at, length)) {
+        const char kind = worker.bytes[worker.at];
+        if (kind != wire::kWake && !(kind == wire::kNeedWork && worker.seen == written)) {
+            break;
+        }
+        worker.at += wire::kHeaderBytes + static_cast<std::size_t>(length);
+        if (kind == wire::kNeedWork) {
+            HandOut(worker);
+        }
+    }
+    if (worker.at == worker.bytes.size()) {
+        worker.bytes.clear();
+        worker.at = 0;
+    } else if (worker.at > 64 * 1024) {
+        worker.bytes.erase(0, worker.at);
+        worker.at = 0;
+    }
 }
 
 void FanOut::Ended(std::size_t which, bool timedOut) {
-    Receive(workers_[which]);
+    Receive(workers_[which], true);
     Worker& worker = workers_[which];
     const double seconds = Now() - worker.testStart;
     const int status = EndChild(worker.pid, !timedOut);
@@ -317,36 +384,46 @@ void FanOut::Ended(std::size_t which, bool timedOut) {
     }
 }
 
-void FanOut::Pump() {
+void FanOut::Pump(bool wait) {
+    sincePump_ = 0;
     std::vector<pollfd> ready;
     ready.reserve(workers_.size() * 2);
-    int wait = -1;
+    int timeout = wait ? -1 : 0;
     const double now = Now();
-    for (const Worker& worker : workers_) {
+    for (Worker& worker : workers_) {
         ready.push_back(pollfd{worker.results, POLLIN, 0});
         ready.push_back(pollfd{worker.ending, POLLIN, 0});
         if (timeoutSeconds_ != 0 && worker.next < worker.end) {
             const double left = worker.testStart + timeoutSeconds_ - now;
             const int milliseconds = left <= 0 ? 0 : static_cast<int>(left * 1000) + 1;
-            wait = wait < 0 ? milliseconds : std::min(wait, milliseconds);
+            timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
         }
         if (worker.ending < 0) {
             // Without a pidfd (an old kernel) the workers are looked at every 10 ms.
-            wait = wait < 0 ? 10 : std::min(wait, 10);
+            timeout = timeout < 0 ? 10 : std::min(timeout, 10);
+        }
+        if (timeout != 0) {
+            // Sequentially consistent with the worker's store of written and its load of waiting.
+            worker.ring->waiting.store(1, std::memory_order_seq_cst);
+            if (worker.ring->written.load(std::memory_order_seq_cst) != worker.seen) {
+                timeout = 0;
+            }
         }
     }
     if (ready.empty()) {
+        if (!wait) {
+            return;
+        }
         throw std::logic_error("a parallel run has no worker left");
     }
-    if (::poll(ready.data(), ready.size(), wait) < 0 && errno != EINTR) {
+    if (::poll(ready.data(), ready.size(), timeout) < 0 && errno != EINTR) {
         throw std::system_error(errno, std::generic_category(), "waiting for the workers");
     }
     // Back to front, so that a worker that ended and goes leaves the others' places as they are.
     for (std::size_t i = workers_.size(); i-- > 0;) {
         Worker& worker = workers_[i];
-        if (ready[2 * i].revents != 0) {
-            Receive(worker);
-        }
+        worker.ring->waiting.store(0, std::memory_order_relaxed);
+        Receive(worker, ready[2 * i].revents != 0);
         siginfo_t info{};
         const bool ended = (worker.ending < 0 || ready[2 * i + 1].revents != 0) &&
                            ::waitid(P_PID, static_cast<id_t>(worker.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
@@ -362,7 +439,7 @@ void FanOut::Pump() {
 void FanOut::Finish() {
     // The workers that still work get no more and end.
     while (!workers_.empty()) {
-        Pump();
+        Pump(true);
     }
 }
 

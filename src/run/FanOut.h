@@ -23,6 +23,10 @@ namespace internal {
 
 class TestSelection;
 
+namespace wire {
+struct ResultRing;
+}
+
 // Makes a fresh selection of a run, for a walk of its own (null for the context's own selection).
 using MakeSelection = std::function<std::unique_ptr<TestSelection>()>;
 
@@ -62,8 +66,11 @@ private:
         int output = -1;
         int errors = -1;
         int ending = -1;
+        // Its entries of results, shared with it, and how many of them the parent has taken.
+        wire::ResultRing* ring = nullptr;
+        std::uint64_t seen = 0;
         std::string bytes;
-        // Where the records of the result being received start in bytes.
+        // Where the records not yet taken start in bytes.
         std::size_t at = 0;
         // Its range of cases: next is the first whose result has not come.
         std::size_t next = 0;
@@ -77,9 +84,16 @@ private:
     };
 
     void Spawn(std::size_t takenBegin, std::size_t takenEnd);
-    // Waits until some worker has something to say or has ended, and takes it in.
-    void Pump();
-    void Receive(Worker& worker);
+    // Waits until some worker has something to say or has ended (or, !wait, looks once without
+    // waiting), and takes it in.
+    void Pump(bool wait);
+    // Takes in what the worker has sent: readable, what its pipe holds; always, its ring's entries.
+    void Receive(Worker& worker, bool readable);
+    // Reads what the worker's pipe holds into its bytes.
+    static void ReadPipe(Worker& worker);
+    // Takes the result whose records begin at the worker's bytes[at] as the next of its range;
+    // false when they have not all come.
+    bool TakeFromPipe(Worker& worker);
     void HandOut(Worker& worker);
     // The worker's process has ended (timedOut: killed at the timeout): fails its test if it was in
     // one, and replaces it while cases remain.
@@ -108,6 +122,9 @@ private:
     std::unordered_map<std::size_t, std::string> results_;
     double reportedMicros_ = 0;
     std::size_t reported_ = 0;
+    // Replays since the workers were last looked at.
+    static constexpr std::size_t kPumpEvery = 128;
+    std::size_t sincePump_ = 0;
 };
 
 }  // namespace internal

@@ -16,6 +16,10 @@ namespace internal {
 
 class TestSelection;
 
+namespace wire {
+struct ResultRing;
+}
+
 // Walks the cases that a run would run (selected, and not disabled unless disabled ones run), in the
 // run's order (shuffled when runs are), numbering them from 0 exactly as the runner meets them.
 class SelectedCases : public TestQualifier {
@@ -61,6 +65,8 @@ struct WorkerEnds {
     int results;   // writes its requests and results
     int output;    // becomes its standard output
     int errors;    // becomes its standard error
+    // The entries of its results, shared with the parent.
+    wire::ResultRing* ring;
 };
 
 // In a worker just forked from parent: runs the tests it is given, as they are given, sends their

@@ -70,7 +70,10 @@ void TestRecord::StartTimerAgo(const boost::posix_time::time_duration& elapsedEl
 }
 
 void TestRecord::StopTimer() {
-    const boost::posix_time::time_duration measured = internal::UniversalTimeNow() - startTime;
+    StopTimerAt(internal::UniversalTimeNow() - startTime);
+}
+
+void TestRecord::StopTimerAt(const boost::posix_time::time_duration& measured) {
     if (!Timed() && !tail && internal::DefaultTimingText()) {
         // The usual case: the line is written out from the elapsed time whenever the log is read.
         elapsed = measured;

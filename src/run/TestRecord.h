@@ -43,6 +43,8 @@ public:
     // Sets the elapsed time to now minus the start time and adds the timing line. The first call of
     // a record whose log has only its header allocates nothing.
     void StopTimer();
+    // StopTimer with the elapsed time measured elsewhere (a worker of a parallel run): reads no clock.
+    void StopTimerAt(const boost::posix_time::time_duration& measured);
     // The latest measurement; zero until StopTimer.
     boost::posix_time::time_duration GetElapsed() const;
     // The whole log, which only ever grows.
