@@ -198,10 +198,14 @@ std::size_t FanOut::BatchSize() const {
     if (reported_ == 0) {
         return 1;
     }
-    // About 2 ms of tests at a time: cheap tests cost a message per batch, not per test, and the last
-    // batches still come out even.
+    // A quarter of an even share of the time that remains, between 2 ms and 50 ms of tests at a time
+    // (guided self-scheduling): cheap tests cost a message per batch, not per test, each message's
+    // round trip is paid seldom while much remains, and the last batches still come out even
+    // (bench/parallel_bench.py: Uneven, Trivial). No batch is longer than a worker's ring.
     const double average = std::max(1.0, reportedMicros_ / static_cast<double>(reported_));
-    std::size_t size = std::min<std::size_t>(512, std::max<std::size_t>(1, static_cast<std::size_t>(2000 / average)));
+    const double remaining = static_cast<double>(count_ - cursor_) * average;
+    const double target = std::min(50000.0, std::max(2000.0, remaining / (4.0 * static_cast<double>(jobs_))));
+    std::size_t size = std::min<std::size_t>(512, std::max<std::size_t>(1, static_cast<std::size_t>(target / average)));
     const std::size_t share = std::max<std::size_t>(1, (count_ - cursor_) / (2 * jobs_));
     return std::min(size, share);
 }
@@ -217,8 +221,86 @@ void FanOut::HandOutFirst(std::vector<std::size_t> numbers) {
     firstNext_ = 0;
 }
 
+void FanOut::ProbeSuites(std::vector<std::size_t> suiteStarts) {
+    suiteStarts.erase(
+        std::remove_if(suiteStarts.begin(), suiteStarts.end(), [this](std::size_t n) { return n >= count_; }),
+        suiteStarts.end());
+    if (suiteStarts.empty() || suiteStarts.front() != 0) {
+        suiteStarts.insert(suiteStarts.begin(), 0);
+    }
+    suiteStarts_ = std::move(suiteStarts);
+    promotedTo_.assign(suiteStarts_.size(), 0);
+    early_.assign(count_, false);
+    first_.clear();
+    firstNext_ = 0;
+    if (suiteStarts_.size() < 2) {
+        return;
+    }
+    // Of many suites, a spread: every probe costs a message of its own.
+    const std::size_t most = 16 * jobs_;
+    const std::size_t step = (suiteStarts_.size() + most - 1) / most;
+    for (std::size_t i = 0; i < suiteStarts_.size(); i += step) {
+        first_.push_back(suiteStarts_[i]);
+        early_[suiteStarts_[i]] = true;
+    }
+}
+
+void FanOut::Reported(std::size_t number, std::int64_t micros) {
+    if (static_cast<double>(micros) >= kSlowSeconds * 1e6) {
+        // A slow case goes out alone, and its time would make the batches of the quick ones too small.
+        Promote(number);
+        return;
+    }
+    reportedMicros_ += static_cast<double>(std::max<std::int64_t>(0, micros));
+    ++reported_;
+}
+
+void FanOut::Promote(std::size_t number) {
+    if (suiteStarts_.empty() || number >= count_) {
+        return;
+    }
+    const std::size_t suite =
+        static_cast<std::size_t>(std::upper_bound(suiteStarts_.begin(), suiteStarts_.end(), number) -
+                                 suiteStarts_.begin()) -
+        1;
+    const std::size_t end = suite + 1 < suiteStarts_.size() ? suiteStarts_[suite + 1] : count_;
+    // A few at a time: a slow case among many quick ones sends out few of them one by one.
+    std::size_t from = std::max({number + 1, promotedTo_[suite], cursor_});
+    const std::size_t to = std::min(end, from + 4 * jobs_);
+    std::vector<std::size_t> numbers;
+    for (; from < to; ++from) {
+        if (!early_[from]) {
+            early_[from] = true;
+            numbers.push_back(from);
+        }
+    }
+    promotedTo_[suite] = std::max(promotedTo_[suite], to);
+    if (!numbers.empty()) {
+        std::reverse(numbers.begin(), numbers.end());
+        promoted_.push_back(std::move(numbers));
+    }
+}
+
+bool FanOut::NextPromoted(std::size_t& number) {
+    if (promoted_.empty()) {
+        return false;
+    }
+    // The suites found slow take turns: which of their cases are the long ones is not known.
+    promotedTurn_ %= promoted_.size();
+    std::vector<std::size_t>& numbers = promoted_[promotedTurn_];
+    number = numbers.back();
+    numbers.pop_back();
+    if (numbers.empty()) {
+        promoted_.erase(promoted_.begin() + static_cast<std::ptrdiff_t>(promotedTurn_));
+    } else {
+        ++promotedTurn_;
+    }
+    return true;
+}
+
 void FanOut::HandOut(Worker& worker) {
     std::uint64_t range[2] = {0, 0};
+    std::size_t promotedNumber = 0;
     while (!early_.empty() && cursor_ < count_ && early_[cursor_]) {
         ++cursor_;
     }
@@ -226,6 +308,9 @@ void FanOut::HandOut(Worker& worker) {
         range[0] = worker.takenBegin;
         range[1] = worker.takenEnd;
         worker.takenBegin = worker.takenEnd = 0;
+    } else if (!context_.ShouldStop() && NextPromoted(promotedNumber)) {
+        range[0] = promotedNumber;
+        range[1] = promotedNumber + 1;
     } else if (firstNext_ < first_.size() && !context_.ShouldStop()) {
         range[0] = first_[firstNext_++];
         range[1] = range[0] + 1;
@@ -286,11 +371,10 @@ bool FanOut::TakeFromPipe(Worker& worker) {
         } else if (wire::IsEnding(kind)) {
             results_[worker.next].assign(worker.bytes, worker.at, next - worker.at);
             arrivals_[worker.next] = kKept;
+            Reported(worker.next, micros);
             ++worker.next;
             worker.at = next;
             worker.stopping = stopped || kind == wire::kError || kind == wire::kUnknown;
-            reportedMicros_ += static_cast<double>(micros);
-            ++reported_;
             return true;
         }
         scan = next;
@@ -318,10 +402,9 @@ void FanOut::Receive(Worker& worker, bool readable) {
             }
         } else {
             arrivals_[worker.next] = micros;
+            Reported(worker.next, micros);
             ++worker.next;
             worker.stopping = false;
-            reportedMicros_ += static_cast<double>(micros);
-            ++reported_;
         }
         ++worker.seen;
     }
@@ -397,6 +480,17 @@ void FanOut::Pump(bool wait) {
             const double left = worker.testStart + timeoutSeconds_ - now;
             const int milliseconds = left <= 0 ? 0 : static_cast<int>(left * 1000) + 1;
             timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+        }
+        if (!suiteStarts_.empty() && worker.next < worker.end && worker.looked != worker.next) {
+            // A case that has run for kSlowSeconds already is slow, whatever its time will be.
+            const double left = worker.testStart + kSlowSeconds - now;
+            if (left <= 0) {
+                worker.looked = worker.next;
+                Promote(worker.next);
+            } else {
+                const int milliseconds = static_cast<int>(left * 1000) + 1;
+                timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+            }
         }
         if (worker.ending < 0) {
             // Without a pidfd (an old kernel) the workers are looked at every 10 ms.

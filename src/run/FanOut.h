@@ -54,6 +54,11 @@ public:
     // Hands out these cases first, one at a time and in this order, before the others in the walk's
     // order (numbers below the run's count; before the first Replay).
     void HandOutFirst(std::vector<std::size_t> numbers);
+    // For a run whose durations are unknown, given the numbers at which the walk enters a suite, in
+    // order: hands out the first case of each suite first (of many suites, a spread of them), one at
+    // a time; a case that runs for kSlowSeconds or longer sends the next cases of its suite out next,
+    // one at a time, taking turns with the other suites found slow. Instead of HandOutFirst.
+    void ProbeSuites(std::vector<std::size_t> suiteStarts);
     // After the last result of a run that was not stopped: lets the workers tear down what they set up
     // and waits for their end.
     void Finish();
@@ -79,6 +84,8 @@ private:
         std::size_t takenBegin = 0;
         std::size_t takenEnd = 0;
         double testStart = 0;
+        // The case whose time Pump has looked at last (ProbeSuites), or none.
+        std::size_t looked = static_cast<std::size_t>(-1);
         bool stopping = false;
         bool done = false;
     };
@@ -99,6 +106,12 @@ private:
     // one, and replaces it while cases remain.
     void Ended(std::size_t which, bool timedOut);
     std::size_t BatchSize() const;
+    // The number-th case's result came: it took micros.
+    void Reported(std::size_t number, std::int64_t micros);
+    // The number-th case has run for kSlowSeconds: the next cases of its suite go out next.
+    void Promote(std::size_t number);
+    // The next case of a suite found slow, taking turns; false when there is none.
+    bool NextPromoted(std::size_t& number);
     static void CloseEnds(Worker& worker) noexcept;
 
     TestSuite& root_;
@@ -112,6 +125,13 @@ private:
     std::vector<std::size_t> first_;
     std::size_t firstNext_ = 0;
     std::vector<bool> early_;
+    // Where the suites begin (ProbeSuites), how far each has been sent out first, and the cases of
+    // the suites found slow that wait, each suite's in order, with the suite whose turn is next.
+    static constexpr double kSlowSeconds = 0.02;
+    std::vector<std::size_t> suiteStarts_;
+    std::vector<std::size_t> promotedTo_;
+    std::vector<std::vector<std::size_t>> promoted_;
+    std::size_t promotedTurn_ = 0;
     std::vector<Worker> workers_;
     // What has come of each case, by number: its duration (microseconds) when it passed plainly,
     // kPending before its result came, kKept when the result waits in results_.
@@ -120,6 +140,7 @@ private:
     std::vector<std::int64_t> arrivals_;
     // The other results that came before the run needed them, by number.
     std::unordered_map<std::size_t, std::string> results_;
+    // The summed time and the count of the quick cases whose results came.
     double reportedMicros_ = 0;
     std::size_t reported_ = 0;
     // Replays since the workers were last looked at.

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <vector>
 
 #include <zuvunittesting/TestContext.h>
 #include <zuvunittesting/TestTree.h>
@@ -57,6 +58,35 @@ private:
     std::size_t number_ = 0;
     std::size_t depth_ = 0;
     bool ended_ = false;
+};
+
+// The same walk, keeping where each run of cases that share a suite begins: the number of its first
+// case, in the walk's order.
+class SuiteStarts : public SelectedCases {
+public:
+    using SelectedCases::SelectedCases;
+    bool EnterSuite(TestSuite& suite) override {
+        boundary_ = true;
+        return SelectedCases::EnterSuite(suite);
+    }
+    bool LeaveSuite(TestSuite& suite) override {
+        boundary_ = true;
+        return SelectedCases::LeaveSuite(suite);
+    }
+    std::vector<std::size_t> starts;
+
+protected:
+    bool OnCase(TestCaseBase& /*testCase*/, const UTF16String& /*testPath*/, std::size_t number,
+                std::size_t /*depth*/) override {
+        if (boundary_) {
+            starts.push_back(number);
+            boundary_ = false;
+        }
+        return true;
+    }
+
+private:
+    bool boundary_ = true;
 };
 
 // The descriptors of one worker, as the parent made them for it.

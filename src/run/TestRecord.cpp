@@ -218,11 +218,16 @@ zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const Te
     return out;
 }
 
-TestTimer::TestTimer(TestRecord& inRecord) : record(&inRecord) {
-    record->StartTimer();
+TestTimer::TestTimer(TestRecord& inRecord, bool inTiming) : record(&inRecord), timing(inTiming) {
+    if (timing) {
+        record->StartTimer();
+    }
 }
 
 TestTimer::~TestTimer() noexcept(false) {
+    if (!timing) {
+        return;
+    }
     if (std::uncaught_exceptions() == 0) {
         record->StopTimer();
         return;

@@ -100,8 +100,9 @@ zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const Te
 // timing line) when destroyed, also when an exception passes.
 class TestTimer {
 public:
-    // Keeps the record's address (not owned; it outlives the timer) and starts its clock.
-    explicit TestTimer(TestRecord& record);
+    // Keeps the record's address (not owned; it outlives the timer) and starts its clock; unless
+    // !timing, when the timer does nothing (the record's clock is stopped elsewhere, StopTimerAt).
+    explicit TestTimer(TestRecord& record, bool timing = true);
     TestTimer(const TestTimer&) = delete;
     TestTimer& operator=(const TestTimer&) = delete;
     // Stops the record's clock. On a normal exit from the timer's scope an exception from StopTimer
@@ -111,6 +112,7 @@ public:
 
 private:
     TestRecord* record;
+    bool timing;
 };
 
 }  // namespace zuvunittesting
