@@ -89,7 +89,9 @@ FanOut::FanOut(TestSuite& root, TestContext& context, MakeSelection makeSelectio
       timeoutSeconds_(timeoutSeconds),
       arrivals_(count, kPending) {
     workers_.reserve(jobs_ * 2);
-    for (std::size_t i = 0; i < jobs_; ++i) {
+    // The others come when the run waits for them (Pump): a fork costs time in proportion to this
+    // process's memory, and quick tests keep few workers busy (bench/parallel_bench.py: Trivial).
+    for (std::size_t i = 0; i < std::min<std::size_t>(jobs_, kFirstWorkers); ++i) {
         Spawn(0, 0);
     }
 }
@@ -368,11 +370,24 @@ void FanOut::Pump(bool wait) {
         }
         throw std::logic_error("a parallel run has no worker left");
     }
-    if (::poll(ready.data(), ready.size(), timeout) < 0 && errno != EINTR) {
+    // A run that waits for its workers while it may have more: more of them after kGrowAfterMs.
+    const bool mayGrow = wait && workers_.size() < jobs_ && !context_.ShouldStop() &&
+                         (cursor_ < count_ || firstNext_ < first_.size() || !promoted_.empty());
+    if (mayGrow) {
+        timeout = timeout < 0 ? kGrowAfterMs : std::min(timeout, kGrowAfterMs);
+    }
+    const int polled = ::poll(ready.data(), ready.size(), timeout);
+    if (polled < 0 && errno != EINTR) {
         throw std::system_error(errno, std::generic_category(), "waiting for the workers");
     }
+    if (polled == 0 && mayGrow) {
+        // Twice as many, up to the run's jobs; the new ones are looked at from the next call on.
+        for (std::size_t more = std::min(workers_.size(), jobs_ - workers_.size()); more-- > 0;) {
+            Spawn(0, 0);
+        }
+    }
     // Back to front, so that a worker that ended and goes leaves the others' places as they are.
-    for (std::size_t i = workers_.size(); i-- > 0;) {
+    for (std::size_t i = ready.size() / 2; i-- > 0;) {
         Worker& worker = workers_[i];
         worker.ring->waiting.store(0, std::memory_order_relaxed);
         Receive(worker, ready[2 * i].revents != 0);

@@ -143,6 +143,9 @@ private:
     // The summed time and the count of the quick cases whose results came.
     double reportedMicros_ = 0;
     std::size_t reported_ = 0;
+    // How many workers a run starts with, and how long it waits for them before it starts one more.
+    static constexpr std::size_t kFirstWorkers = 2;
+    static constexpr int kGrowAfterMs = 1;
     // Replays since the workers were last looked at.
     static constexpr std::size_t kPumpEvery = 128;
     std::size_t sincePump_ = 0;
