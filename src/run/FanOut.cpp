@@ -80,13 +80,14 @@ std::size_t Jobs() noexcept {
 }
 
 FanOut::FanOut(TestSuite& root, TestContext& context, MakeSelection makeSelection, std::size_t count, std::size_t jobs,
-               unsigned timeoutSeconds)
+               unsigned timeoutSeconds, std::vector<bool> plan)
     : root_(root),
       context_(context),
       makeSelection_(std::move(makeSelection)),
       count_(count),
       jobs_(std::min(jobs, count)),
       timeoutSeconds_(timeoutSeconds),
+      plan_(std::move(plan)),
       arrivals_(count, kPending) {
     workers_.reserve(jobs_ * 2);
     // The others come when the run waits for them (Pump): a fork costs time in proportion to this
@@ -175,7 +176,8 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
         } catch (...) {
             ::_exit(1);
         }
-        RunWorker(root_, context_, selection.get(), WorkerEnds{commands[0], results[1], output, errors, ring}, parent);
+        RunWorker(root_, context_, selection.get(), plan_.empty() ? nullptr : &plan_,
+                  WorkerEnds{commands[0], results[1], output, errors, ring}, parent);
     }
     // Also here, so that the group exists before a kill, whoever runs first.
     ::setpgid(child, child);

@@ -41,8 +41,10 @@ std::size_t Jobs() noexcept;
 // own, which ends with this process; the destructor kills and reaps every worker left.
 class FanOut {
 public:
+    // plan: which of the cases that the walk visits run, as a walk in the run's order recorded it
+    // (SelectedCases::RecordPlan), for the workers to follow; empty for none.
     FanOut(TestSuite& root, TestContext& context, MakeSelection makeSelection, std::size_t count, std::size_t jobs,
-           unsigned timeoutSeconds);
+           unsigned timeoutSeconds, std::vector<bool> plan = {});
     FanOut(const FanOut&) = delete;
     FanOut& operator=(const FanOut&) = delete;
     ~FanOut();
@@ -120,6 +122,7 @@ private:
     const std::size_t count_;
     const std::size_t jobs_;
     const unsigned timeoutSeconds_;
+    const std::vector<bool> plan_;
     std::size_t cursor_ = 0;
     // The cases that go out first, the next of them, and which numbers they are.
     std::vector<std::size_t> first_;

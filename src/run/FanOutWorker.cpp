@@ -40,11 +40,29 @@ bool SelectedCases::EnterSuite(TestSuite& suite) {
 }
 
 bool SelectedCases::VisitTestCase(TestCaseBase& testCase) {
-    testPath_.assign(path).append(NameOf(testCase));
-    if (selection_ != nullptr ? selection_->Includes(context_, testPath_) : context_.IncludesTest(testPath_)) {
-        if (IsDisabledPath(testPath_) && !RunsDisabled()) {
+    if (plan_ != nullptr) {
+        // A worker passes over the cases of other workers without a path each (bench/parallel_bench.py:
+        // Trivial, the instructions per test).
+        const std::size_t visit = visit_++;
+        if (visit >= plan_->size() || !(*plan_)[visit]) {
             return !ended_;
         }
+        const std::size_t number = number_++;
+        if (Skips(number)) {
+            return !ended_;
+        }
+        testPath_.assign(path).append(NameOf(testCase));
+        ended_ = !OnCase(testCase, testPath_, number, depth_);
+        return !ended_;
+    }
+    testPath_.assign(path).append(NameOf(testCase));
+    const bool runs =
+        (selection_ != nullptr ? selection_->Includes(context_, testPath_) : context_.IncludesTest(testPath_)) &&
+        (RunsDisabled() || !IsDisabledPath(testPath_));
+    if (record_ != nullptr) {
+        record_->push_back(runs);
+    }
+    if (runs) {
         const std::size_t number = number_++;
         ended_ = !OnCase(testCase, testPath_, number, depth_);
     }
@@ -217,6 +235,7 @@ protected:
             scopes_->Leave(depth);
         }
     }
+    bool Skips(std::size_t number) const override { return number < begin_; }
 
 private:
     // Writes the entry of the test just run into the ring, once the parent has taken the entry it
@@ -356,8 +375,8 @@ private:
 
 }  // namespace
 
-void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, const WorkerEnds& ends,
-               pid_t parent) noexcept {
+void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, const std::vector<bool>* plan,
+               const WorkerEnds& ends, pid_t parent) noexcept {
     LeadOwnGroup(parent);
     RestoreCrashSignals();
     // Standard error stays reachable for what the worker writes after its last test.
@@ -375,6 +394,7 @@ void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, 
         static WorkerStream stream;
         context.SetTraceOut(stream);
         WorkerWalk walk(context, selection, ends, parent);
+        walk.FollowPlan(plan);
         walk.Walk(root);
         while (walk.Restart()) {
             walk.Walk(root);

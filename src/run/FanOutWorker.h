@@ -38,8 +38,14 @@ public:
     // Makes the next walk start again from the first case.
     void Rewind() {
         number_ = 0;
+        visit_ = 0;
         ended_ = false;
     }
+    // Keeps in plan, for each case the walk visits, whether it runs (not owned; null for none).
+    void RecordPlan(std::vector<bool>* plan) { record_ = plan; }
+    // Takes the cases to run from a plan that a walk in the same order recorded, instead of asking
+    // the selection: a case that Skips is passed over without its path (not owned; null for none).
+    void FollowPlan(const std::vector<bool>* plan) { plan_ = plan; }
 
 protected:
     // A case to run, number-th of the walk, depth suites deep (the root is 1); false ends the walk.
@@ -47,6 +53,8 @@ protected:
     virtual bool OnCase(TestCaseBase& testCase, const UTF16String& testPath, std::size_t number, std::size_t depth);
     // The walk has left a suite and depth suites remain open.
     virtual void OnLeave(std::size_t depth);
+    // Whether OnCase of the number-th case would do nothing but answer true (FollowPlan).
+    virtual bool Skips(std::size_t /*number*/) const { return false; }
 
     TestContext& context_;
 
@@ -56,8 +64,12 @@ private:
     // case of the run.
     UTF16String testPath_;
     std::size_t number_ = 0;
+    // How many cases the walk has visited, selected or not.
+    std::size_t visit_ = 0;
     std::size_t depth_ = 0;
     bool ended_ = false;
+    std::vector<bool>* record_ = nullptr;
+    const std::vector<bool>* plan_ = nullptr;
 };
 
 // The same walk, keeping where each run of cases that share a suite begins: the number of its first
@@ -101,8 +113,9 @@ struct WorkerEnds {
 
 // In a worker just forked from parent: runs the tests it is given, as they are given, sends their
 // results, and ends the process with _exit once it is told there is no more or a test stopped the run.
-[[noreturn]] void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, const WorkerEnds& ends,
-                            pid_t parent) noexcept;
+// plan: the parent's record of which visited cases run (SelectedCases::FollowPlan), or null.
+[[noreturn]] void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection,
+                            const std::vector<bool>* plan, const WorkerEnds& ends, pid_t parent) noexcept;
 
 }  // namespace internal
 }  // namespace zuvunittesting

@@ -71,9 +71,10 @@ class SelectionCounter : public TestQualifier {
 public:
     // suiteStarts: when not null, gets the count before the first case of each run of cases that
     // share a suite, in the tree's order (not owned).
+    // plan: when not null, gets for each case visited whether it runs (SelectedCases::RecordPlan).
     SelectionCounter(TestContext& context, internal::TestSelection& selection,
-                     std::vector<std::size_t>* suiteStarts = nullptr)
-        : context_(context), selection_(selection), suiteStarts_(suiteStarts) {}
+                     std::vector<std::size_t>* suiteStarts = nullptr, std::vector<bool>* plan = nullptr)
+        : context_(context), selection_(selection), suiteStarts_(suiteStarts), plan_(plan) {}
     bool EnterSuite(TestSuite& suite) override {
         boundary_ = true;
         return TestQualifier::EnterSuite(suite);
@@ -87,8 +88,12 @@ public:
         testPath_.assign(path);
         testPath_.append(internal::NameOf(testCase));
         // A disabled case is selected but does not run, so it is not among the tests a listener expects.
-        if (selection_.Includes(context_, testPath_) &&
-            (internal::RunsDisabled() || !internal::IsDisabledPath(testPath_))) {
+        const bool runs = selection_.Includes(context_, testPath_) &&
+                          (internal::RunsDisabled() || !internal::IsDisabledPath(testPath_));
+        if (plan_ != nullptr) {
+            plan_->push_back(runs);
+        }
+        if (runs) {
             if (boundary_ && suiteStarts_ != nullptr) {
                 suiteStarts_->push_back(count);
             }
@@ -104,6 +109,7 @@ private:
     TestContext& context_;
     internal::TestSelection& selection_;
     std::vector<std::size_t>* suiteStarts_;
+    std::vector<bool>* plan_;
     bool boundary_ = true;
 };
 
@@ -243,7 +249,8 @@ void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSe
 // counted: how many cases they take, when the listeners' count has walked the tree already.
 // suiteStarts: where the suites' cases begin among the counted ones, when the count found them.
 std::unique_ptr<internal::FanOut> StartFanOut(TestDriver& driver, bool plain, const SelectionFactory& makeSelection,
-                                              const std::size_t* counted, std::vector<std::size_t> suiteStarts) {
+                                              const std::size_t* counted, std::vector<std::size_t> suiteStarts,
+                                              std::vector<bool> plan) {
     internal::MakeSelection fresh = [plain, makeSelection, &driver]() -> std::unique_ptr<internal::TestSelection> {
         return plain ? nullptr : Sharded(makeSelection(), driver.GetRootSuite(), driver.Context());
     };
@@ -253,6 +260,7 @@ std::unique_ptr<internal::FanOut> StartFanOut(TestDriver& driver, bool plain, co
     } else {
         const std::unique_ptr<internal::TestSelection> selection = fresh();
         internal::SuiteStarts cases(driver.Context(), selection.get());
+        cases.RecordPlan(&plan);
         cases.Walk(driver.GetRootSuite());
         count = cases.Count();
         suiteStarts = std::move(cases.starts);
@@ -273,7 +281,7 @@ std::unique_ptr<internal::FanOut> StartFanOut(TestDriver& driver, bool plain, co
                                          lastRun ? &driver.GetLastRun() : nullptr);
     }
     auto fanOut = std::make_unique<internal::FanOut>(driver.GetRootSuite(), driver.Context(), std::move(fresh), count,
-                                                     internal::Jobs(), timeout);
+                                                     internal::Jobs(), timeout, std::move(plan));
     if (first.empty()) {
         // Nothing is known of the durations: the first case of each suite goes out first, and a
         // suite whose case turns out slow goes next (bench/parallel_bench.py: Uneven).
@@ -302,12 +310,14 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         start.kind = kind;
         start.selection = shown;
         start.startTime = internal::UniversalTimeNow();
-        // In the run's order, where the suites begin, for a parallel run.
+        // In the run's order, where the suites begin and which cases run, for a parallel run.
         std::vector<std::size_t> suiteStarts;
+        std::vector<bool> plan;
         if (internal::RunEvents::HasListeners()) {
             const std::unique_ptr<internal::TestSelection> counted = Sharded(makeSelection(), root, context);
-            SelectionCounter counter(context, *counted,
-                                     internal::Jobs() > 1 && !internal::Shuffles() ? &suiteStarts : nullptr);
+            const bool inRunOrder = internal::Jobs() > 1 && !internal::Shuffles();
+            SelectionCounter counter(context, *counted, inRunOrder ? &suiteStarts : nullptr,
+                                     inRunOrder ? &plan : nullptr);
             root.Accept(counter);
             start.selectedTests = counter.count;
         }
@@ -317,7 +327,7 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         if (internal::Jobs() > 1) {
             fanOut = StartFanOut(driver, selection == nullptr, makeSelection,
                                  internal::RunEvents::HasListeners() ? &start.selectedTests : nullptr,
-                                 std::move(suiteStarts));
+                                 std::move(suiteStarts), std::move(plan));
             runner.FanOutTo(fanOut.get());
         }
         if (internal::Shuffles()) {
