@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -78,16 +80,19 @@ std::size_t Jobs() noexcept {
 }
 
 FanOut::FanOut(TestSuite& root, TestContext& context, MakeSelection makeSelection, std::size_t count, std::size_t jobs,
-               unsigned timeoutSeconds)
+               unsigned timeoutSeconds, std::vector<bool> plan)
     : root_(root),
       context_(context),
       makeSelection_(std::move(makeSelection)),
       count_(count),
       jobs_(std::min(jobs, count)),
       timeoutSeconds_(timeoutSeconds),
+      plan_(std::move(plan)),
       arrivals_(count, kPending) {
     workers_.reserve(jobs_ * 2);
-    for (std::size_t i = 0; i < jobs_; ++i) {
+    // The others come when the run waits for them (Pump): a fork costs time in proportion to this
+    // process's memory, and quick tests keep few workers busy (bench/parallel_bench.py: Trivial).
+    for (std::size_t i = 0; i < std::min<std::size_t>(jobs_, kFirstWorkers); ++i) {
         Spawn(0, 0);
     }
 }
@@ -109,6 +114,11 @@ void FanOut::CloseEnds(Worker& worker) noexcept {
             *descriptor = -1;
         }
     }
+    if (worker.ring != nullptr) {
+        worker.ring->~ResultRing();
+        ::munmap(worker.ring, sizeof(wire::ResultRing));
+        worker.ring = nullptr;
+    }
 }
 
 void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
@@ -129,6 +139,16 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
         }
         throw std::system_error(error, std::generic_category(), "starting a worker: memfd_create");
     }
+    // Mapped before the fork, so that the worker shares it.
+    void* shared = ::mmap(nullptr, sizeof(wire::ResultRing), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        const int error = errno;
+        for (const int descriptor : {commands[0], commands[1], output, errors}) {
+            ::close(descriptor);
+        }
+        throw std::system_error(error, std::generic_category(), "starting a worker: mmap");
+    }
+    auto* ring = new (shared) wire::ResultRing();
     int results[2];
     const pid_t parent = ::getpid();
     pid_t child = -1;
@@ -139,6 +159,8 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
         ::close(commands[1]);
         ::close(output);
         ::close(errors);
+        ring->~ResultRing();
+        ::munmap(shared, sizeof(wire::ResultRing));
         throw;
     }
     if (child == 0) {
@@ -154,7 +176,8 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
         } catch (...) {
             ::_exit(1);
         }
-        RunWorker(root_, context_, selection.get(), WorkerEnds{commands[0], results[1], output, errors}, parent);
+        RunWorker(root_, context_, selection.get(), plan_.empty() ? nullptr : &plan_,
+                  WorkerEnds{commands[0], results[1], output, errors, ring}, parent);
     }
     // Also here, so that the group exists before a kill, whoever runs first.
     ::setpgid(child, child);
@@ -168,81 +191,32 @@ void FanOut::Spawn(std::size_t takenBegin, std::size_t takenEnd) {
     worker.output = output;
     worker.errors = errors;
     worker.ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    worker.ring = ring;
     worker.takenBegin = takenBegin;
     worker.takenEnd = takenEnd;
     worker.testStart = Now();
     workers_.push_back(std::move(worker));
 }
 
-std::size_t FanOut::BatchSize() const {
-    if (reported_ == 0) {
-        return 1;
-    }
-    // About 2 ms of tests at a time: cheap tests cost a message per batch, not per test, and the last
-    // batches still come out even.
-    const double average = std::max(1.0, reportedMicros_ / static_cast<double>(reported_));
-    std::size_t size = std::min<std::size_t>(512, std::max<std::size_t>(1, static_cast<std::size_t>(2000 / average)));
-    const std::size_t share = std::max<std::size_t>(1, (count_ - cursor_) / (2 * jobs_));
-    return std::min(size, share);
-}
-
-void FanOut::HandOutFirst(std::vector<std::size_t> numbers) {
-    numbers.erase(std::remove_if(numbers.begin(), numbers.end(), [this](std::size_t n) { return n >= count_; }),
-                  numbers.end());
-    early_.assign(numbers.empty() ? 0 : count_, false);
-    for (const std::size_t number : numbers) {
-        early_[number] = true;
-    }
-    first_ = std::move(numbers);
-    firstNext_ = 0;
-}
-
-void FanOut::HandOut(Worker& worker) {
-    std::uint64_t range[2] = {0, 0};
-    while (!early_.empty() && cursor_ < count_ && early_[cursor_]) {
-        ++cursor_;
-    }
-    if (worker.takenBegin < worker.takenEnd) {
-        range[0] = worker.takenBegin;
-        range[1] = worker.takenEnd;
-        worker.takenBegin = worker.takenEnd = 0;
-    } else if (firstNext_ < first_.size() && !context_.ShouldStop()) {
-        range[0] = first_[firstNext_++];
-        range[1] = range[0] + 1;
-    } else if (cursor_ < count_ && !context_.ShouldStop()) {
-        std::size_t end = std::min(count_, cursor_ + BatchSize());
-        if (!early_.empty()) {
-            // A range ends before a case that went out first.
-            end = static_cast<std::size_t>(std::find(early_.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1,
-                                                     early_.begin() + static_cast<std::ptrdiff_t>(end), true) -
-                                           early_.begin());
-        }
-        range[0] = cursor_;
-        range[1] = end;
-        cursor_ = end;
-    } else {
-        worker.done = true;
-    }
-    worker.next = static_cast<std::size_t>(range[0]);
-    worker.end = static_cast<std::size_t>(range[1]);
-    worker.testStart = Now();
-    // A worker that is gone is seen by its end, and the send's failure changes nothing.
-    const ssize_t sent = ::send(worker.commands, range, sizeof range, MSG_NOSIGNAL);
-    static_cast<void>(sent);
-}
-
-void FanOut::Receive(Worker& worker) {
+void FanOut::ReadPipe(Worker& worker) {
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(worker.results, buffer, sizeof buffer);
         if (got > 0) {
             worker.bytes.append(buffer, static_cast<std::size_t>(got));
+            if (static_cast<std::size_t>(got) < sizeof buffer) {
+                // The rest of what was there: no second read to find the pipe empty.
+                return;
+            }
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else {
-            break;
+            return;
         }
     }
+}
+
+bool FanOut::TakeFromPipe(Worker& worker) {
     std::size_t scan = worker.at;
     std::uint64_t length = 0;
     bool stopped = false;
@@ -250,41 +224,79 @@ void FanOut::Receive(Worker& worker) {
     while (wire::RecordAt(worker.bytes, scan, length)) {
         const char kind = worker.bytes[scan];
         const std::size_t next = scan + wire::kHeaderBytes + static_cast<std::size_t>(length);
-        if (kind == wire::kNeedWork) {
+        if (kind == wire::kWake && scan == worker.at) {
             worker.at = next;
-            HandOut(worker);
         } else if (kind == wire::kStopped) {
             stopped = true;
         } else if (kind == wire::kDuration && length == sizeof micros) {
             std::memcpy(&micros, worker.bytes.data() + scan + wire::kHeaderBytes, sizeof micros);
-        } else if (kind == wire::kPlainPass && scan == worker.at && length == sizeof micros) {
-            std::memcpy(&micros, worker.bytes.data() + scan + wire::kHeaderBytes, sizeof micros);
-            arrivals_[worker.next] = std::max<std::int64_t>(0, micros);
-            ++worker.next;
-            worker.at = next;
-            worker.testStart = Now();
-            worker.stopping = false;
-            reportedMicros_ += static_cast<double>(micros);
-            ++reported_;
         } else if (wire::IsEnding(kind)) {
             results_[worker.next].assign(worker.bytes, worker.at, next - worker.at);
             arrivals_[worker.next] = kKept;
+            Reported(worker.next, micros);
             ++worker.next;
             worker.at = next;
-            worker.testStart = Now();
             worker.stopping = stopped || kind == wire::kError || kind == wire::kUnknown;
-            reportedMicros_ += static_cast<double>(micros);
-            ++reported_;
-            stopped = false;
+            return true;
         }
         scan = next;
     }
-    worker.bytes.erase(0, worker.at);
-    worker.at = 0;
+    return false;
+}
+
+void FanOut::Receive(Worker& worker, bool readable) {
+    if (readable) {
+        ReadPipe(worker);
+    }
+    wire::ResultRing& ring = *worker.ring;
+    const std::uint64_t written = ring.written.load(std::memory_order_acquire);
+    const std::uint64_t seen = worker.seen;
+    while (worker.seen < written && worker.next < worker.end) {
+        const std::int64_t micros =
+            ring.micros[worker.seen % wire::ResultRing::kCapacity].load(std::memory_order_relaxed);
+        if (micros == wire::ResultRing::kOnPipe) {
+            // Its records were all written before the entry: in bytes, or still in the pipe.
+            if (!TakeFromPipe(worker)) {
+                ReadPipe(worker);
+                if (!TakeFromPipe(worker)) {
+                    break;
+                }
+            }
+        } else {
+            arrivals_[worker.next] = micros;
+            Reported(worker.next, micros);
+            ++worker.next;
+            worker.stopping = false;
+        }
+        ++worker.seen;
+    }
+    if (worker.seen != seen) {
+        ring.taken.store(worker.seen, std::memory_order_release);
+        worker.testStart = Now();
+    }
+    // What follows the results: wake-ups, and a request for more once every result has been taken.
+    std::uint64_t length = 0;
+    while (wire::RecordAt(worker.bytes, worker.at, length)) {
+        const char kind = worker.bytes[worker.at];
+        if (kind != wire::kWake && !(kind == wire::kNeedWork && worker.seen == written)) {
+            break;
+        }
+        worker.at += wire::kHeaderBytes + static_cast<std::size_t>(length);
+        if (kind == wire::kNeedWork) {
+            HandOut(worker);
+        }
+    }
+    if (worker.at == worker.bytes.size()) {
+        worker.bytes.clear();
+        worker.at = 0;
+    } else if (worker.at > 64 * 1024) {
+        worker.bytes.erase(0, worker.at);
+        worker.at = 0;
+    }
 }
 
 void FanOut::Ended(std::size_t which, bool timedOut) {
-    Receive(workers_[which]);
+    Receive(workers_[which], true);
     Worker& worker = workers_[which];
     const double seconds = Now() - worker.testStart;
     const int status = EndChild(worker.pid, !timedOut);
@@ -317,36 +329,70 @@ void FanOut::Ended(std::size_t which, bool timedOut) {
     }
 }
 
-void FanOut::Pump() {
+void FanOut::Pump(bool wait) {
+    sincePump_ = 0;
     std::vector<pollfd> ready;
     ready.reserve(workers_.size() * 2);
-    int wait = -1;
+    int timeout = wait ? -1 : 0;
     const double now = Now();
-    for (const Worker& worker : workers_) {
+    for (Worker& worker : workers_) {
         ready.push_back(pollfd{worker.results, POLLIN, 0});
         ready.push_back(pollfd{worker.ending, POLLIN, 0});
         if (timeoutSeconds_ != 0 && worker.next < worker.end) {
             const double left = worker.testStart + timeoutSeconds_ - now;
             const int milliseconds = left <= 0 ? 0 : static_cast<int>(left * 1000) + 1;
-            wait = wait < 0 ? milliseconds : std::min(wait, milliseconds);
+            timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+        }
+        if (!suiteStarts_.empty() && worker.next < worker.end && worker.looked != worker.next) {
+            // A case that has run for kSlowSeconds already is slow, whatever its time will be.
+            const double left = worker.testStart + kSlowSeconds - now;
+            if (left <= 0) {
+                worker.looked = worker.next;
+                Promote(worker.next);
+            } else {
+                const int milliseconds = static_cast<int>(left * 1000) + 1;
+                timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+            }
         }
         if (worker.ending < 0) {
             // Without a pidfd (an old kernel) the workers are looked at every 10 ms.
-            wait = wait < 0 ? 10 : std::min(wait, 10);
+            timeout = timeout < 0 ? 10 : std::min(timeout, 10);
+        }
+        if (timeout != 0) {
+            // Sequentially consistent with the worker's store of written and its load of waiting.
+            worker.ring->waiting.store(1, std::memory_order_seq_cst);
+            if (worker.ring->written.load(std::memory_order_seq_cst) != worker.seen) {
+                timeout = 0;
+            }
         }
     }
     if (ready.empty()) {
+        if (!wait) {
+            return;
+        }
         throw std::logic_error("a parallel run has no worker left");
     }
-    if (::poll(ready.data(), ready.size(), wait) < 0 && errno != EINTR) {
+    // A run that waits for its workers while it may have more: more of them after kGrowAfterMs.
+    const bool mayGrow = wait && workers_.size() < jobs_ && !context_.ShouldStop() &&
+                         (cursor_ < count_ || firstNext_ < first_.size() || !promoted_.empty());
+    if (mayGrow) {
+        timeout = timeout < 0 ? kGrowAfterMs : std::min(timeout, kGrowAfterMs);
+    }
+    const int polled = ::poll(ready.data(), ready.size(), timeout);
+    if (polled < 0 && errno != EINTR) {
         throw std::system_error(errno, std::generic_category(), "waiting for the workers");
     }
-    // Back to front, so that a worker that ended and goes leaves the others' places as they are.
-    for (std::size_t i = workers_.size(); i-- > 0;) {
-        Worker& worker = workers_[i];
-        if (ready[2 * i].revents != 0) {
-            Receive(worker);
+    if (polled == 0 && mayGrow) {
+        // Twice as many, up to the run's jobs; the new ones are looked at from the next call on.
+        for (std::size_t more = std::min(workers_.size(), jobs_ - workers_.size()); more-- > 0;) {
+            Spawn(0, 0);
         }
+    }
+    // Back to front, so that a worker that ended and goes leaves the others' places as they are.
+    for (std::size_t i = ready.size() / 2; i-- > 0;) {
+        Worker& worker = workers_[i];
+        worker.ring->waiting.store(0, std::memory_order_relaxed);
+        Receive(worker, ready[2 * i].revents != 0);
         siginfo_t info{};
         const bool ended = (worker.ending < 0 || ready[2 * i + 1].revents != 0) &&
                            ::waitid(P_PID, static_cast<id_t>(worker.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
@@ -362,7 +408,7 @@ void FanOut::Pump() {
 void FanOut::Finish() {
     // The workers that still work get no more and end.
     while (!workers_.empty()) {
-        Pump();
+        Pump(true);
     }
 }
 

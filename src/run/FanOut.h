@@ -23,6 +23,10 @@ namespace internal {
 
 class TestSelection;
 
+namespace wire {
+struct ResultRing;
+}
+
 // Makes a fresh selection of a run, for a walk of its own (null for the context's own selection).
 using MakeSelection = std::function<std::unique_ptr<TestSelection>()>;
 
@@ -37,8 +41,10 @@ std::size_t Jobs() noexcept;
 // own, which ends with this process; the destructor kills and reaps every worker left.
 class FanOut {
 public:
+    // plan: which of the cases that the walk visits run, as a walk in the run's order recorded it
+    // (SelectedCases::RecordPlan), for the workers to follow; empty for none.
     FanOut(TestSuite& root, TestContext& context, MakeSelection makeSelection, std::size_t count, std::size_t jobs,
-           unsigned timeoutSeconds);
+           unsigned timeoutSeconds, std::vector<bool> plan = {});
     FanOut(const FanOut&) = delete;
     FanOut& operator=(const FanOut&) = delete;
     ~FanOut();
@@ -50,6 +56,11 @@ public:
     // Hands out these cases first, one at a time and in this order, before the others in the walk's
     // order (numbers below the run's count; before the first Replay).
     void HandOutFirst(std::vector<std::size_t> numbers);
+    // For a run whose durations are unknown, given the numbers at which the walk enters a suite, in
+    // order: hands out the first case of each suite first (of many suites, a spread of them), one at
+    // a time; a case that runs for kSlowSeconds or longer sends the next cases of its suite out next,
+    // one at a time, taking turns with the other suites found slow. Instead of HandOutFirst.
+    void ProbeSuites(std::vector<std::size_t> suiteStarts);
     // After the last result of a run that was not stopped: lets the workers tear down what they set up
     // and waits for their end.
     void Finish();
@@ -62,8 +73,11 @@ private:
         int output = -1;
         int errors = -1;
         int ending = -1;
+        // Its entries of results, shared with it, and how many of them the parent has taken.
+        wire::ResultRing* ring = nullptr;
+        std::uint64_t seen = 0;
         std::string bytes;
-        // Where the records of the result being received start in bytes.
+        // Where the records not yet taken start in bytes.
         std::size_t at = 0;
         // Its range of cases: next is the first whose result has not come.
         std::size_t next = 0;
@@ -72,19 +86,34 @@ private:
         std::size_t takenBegin = 0;
         std::size_t takenEnd = 0;
         double testStart = 0;
+        // The case whose time Pump has looked at last (ProbeSuites), or none.
+        std::size_t looked = static_cast<std::size_t>(-1);
         bool stopping = false;
         bool done = false;
     };
 
     void Spawn(std::size_t takenBegin, std::size_t takenEnd);
-    // Waits until some worker has something to say or has ended, and takes it in.
-    void Pump();
-    void Receive(Worker& worker);
+    // Waits until some worker has something to say or has ended (or, !wait, looks once without
+    // waiting), and takes it in.
+    void Pump(bool wait);
+    // Takes in what the worker has sent: readable, what its pipe holds; always, its ring's entries.
+    void Receive(Worker& worker, bool readable);
+    // Reads what the worker's pipe holds into its bytes.
+    static void ReadPipe(Worker& worker);
+    // Takes the result whose records begin at the worker's bytes[at] as the next of its range;
+    // false when they have not all come.
+    bool TakeFromPipe(Worker& worker);
     void HandOut(Worker& worker);
     // The worker's process has ended (timedOut: killed at the timeout): fails its test if it was in
     // one, and replaces it while cases remain.
     void Ended(std::size_t which, bool timedOut);
     std::size_t BatchSize() const;
+    // The number-th case's result came: it took micros.
+    void Reported(std::size_t number, std::int64_t micros);
+    // The number-th case has run for kSlowSeconds: the next cases of its suite go out next.
+    void Promote(std::size_t number);
+    // The next case of a suite found slow, taking turns; false when there is none.
+    bool NextPromoted(std::size_t& number);
     static void CloseEnds(Worker& worker) noexcept;
 
     TestSuite& root_;
@@ -93,11 +122,19 @@ private:
     const std::size_t count_;
     const std::size_t jobs_;
     const unsigned timeoutSeconds_;
+    const std::vector<bool> plan_;
     std::size_t cursor_ = 0;
     // The cases that go out first, the next of them, and which numbers they are.
     std::vector<std::size_t> first_;
     std::size_t firstNext_ = 0;
     std::vector<bool> early_;
+    // Where the suites begin (ProbeSuites), how far each has been sent out first, and the cases of
+    // the suites found slow that wait, each suite's in order, with the suite whose turn is next.
+    static constexpr double kSlowSeconds = 0.02;
+    std::vector<std::size_t> suiteStarts_;
+    std::vector<std::size_t> promotedTo_;
+    std::vector<std::vector<std::size_t>> promoted_;
+    std::size_t promotedTurn_ = 0;
     std::vector<Worker> workers_;
     // What has come of each case, by number: its duration (microseconds) when it passed plainly,
     // kPending before its result came, kKept when the result waits in results_.
@@ -106,8 +143,15 @@ private:
     std::vector<std::int64_t> arrivals_;
     // The other results that came before the run needed them, by number.
     std::unordered_map<std::size_t, std::string> results_;
+    // The summed time and the count of the quick cases whose results came.
     double reportedMicros_ = 0;
     std::size_t reported_ = 0;
+    // How many workers a run starts with, and how long it waits for them before it starts one more.
+    static constexpr std::size_t kFirstWorkers = 2;
+    static constexpr int kGrowAfterMs = 1;
+    // Replays since the workers were last looked at.
+    static constexpr std::size_t kPumpEvery = 128;
+    std::size_t sincePump_ = 0;
 };
 
 }  // namespace internal

@@ -103,10 +103,15 @@ void FanOut::Replay(std::size_t number, TestRecord& record) {
         throw std::logic_error("a parallel run replays a case that it did not hand out");
     }
     while (arrivals_[number] == kPending) {
-        Pump();
+        Pump(true);
     }
     if (arrivals_[number] >= 0) {
-        record.StartTimerAgo(boost::posix_time::microseconds(arrivals_[number]));
+        record.StopTimerAt(boost::posix_time::microseconds(arrivals_[number]));
+        if (++sincePump_ >= kPumpEvery) {
+            // The results come faster than they are replayed: the workers that wait for more get it
+            // now rather than when the replay catches up with them (bench/parallel_bench.py: Trivial).
+            Pump(false);
+        }
         return;
     }
     const auto found = results_.find(number);
@@ -147,7 +152,7 @@ void FanOut::Replay(std::size_t number, TestRecord& record) {
             endingText = wire::TextOf(data, length);
         }
     }
-    record.StartTimerAgo(boost::posix_time::microseconds(micros));
+    record.StopTimerAt(boost::posix_time::microseconds(micros));
     switch (ending) {
         case wire::kReturned:
             return;

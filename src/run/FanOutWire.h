@@ -2,6 +2,8 @@
 #ifndef ZUVUNITTESTING_SRC_RUN_FANOUTWIRE_H
 #define ZUVUNITTESTING_SRC_RUN_FANOUTWIRE_H
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,8 +15,9 @@ namespace internal {
 namespace wire {
 
 // A record is a kind byte, a 64-bit length and that many bytes. A worker sends kNeedWork when its
-// tests are done, and for each test it runs the records of its result, the ending last. The parent
-// answers kNeedWork with a range of test numbers [begin, end), an empty one when there is no more.
+// tests are done, and for each test whose result is more than a plain pass the records of its result,
+// the ending last (see ResultRing). The parent answers kNeedWork with a range of test numbers
+// [begin, end), an empty one when there is no more.
 enum Kind : char {
     kNeedWork = 'N',
     kCollected = 'F',  // a failure line of a non-fatal check (UTF-16)
@@ -29,9 +32,26 @@ enum Kind : char {
     kError = 'X',
     kSkipped = 'S',
     kUnknown = 'U',
-    // A test that returned and left nothing else to replay: the whole result is this record, whose
-    // payload is the duration in microseconds (int64).
-    kPlainPass = 'p',
+    // Wakes a parent that waits for the result ring (no payload).
+    kWake = 'w',
+};
+
+// What a worker's tests came to, one entry per test in the order run, in memory shared with the
+// parent: the duration in microseconds of a test that returned and left nothing else to replay (the
+// usual result, sent without a system call), or kOnPipe for one whose records went over the pipe
+// before the entry was written. A test that ends the worker's process is known by the entries
+// before it. The worker writes an entry, then moves written; the parent reads the entries up to
+// written, then moves taken, and the worker overwrites no entry that has not been taken. A parent
+// about to wait for the worker sets waiting and looks at written once more; a worker that moves
+// written and finds waiting set clears it and writes kWake to the pipe (bench/parallel_bench.py:
+// Trivial, a system call per batch instead of one per test on each side).
+struct ResultRing {
+    static constexpr std::size_t kCapacity = 1024;
+    static constexpr std::int64_t kOnPipe = -1;
+    std::atomic<std::uint64_t> written{0};
+    alignas(64) std::atomic<std::uint64_t> taken{0};
+    alignas(64) std::atomic<std::uint32_t> waiting{0};
+    alignas(64) std::atomic<std::int64_t> micros[kCapacity];
 };
 
 constexpr std::size_t kHeaderBytes = 1 + sizeof(std::uint64_t);
@@ -59,8 +79,7 @@ inline void AppendFrame(std::string& out, char kind, const void* data, std::size
 }
 
 inline bool IsEnding(char kind) {
-    return kind == kReturned || kind == kFailure || kind == kError || kind == kSkipped || kind == kUnknown ||
-           kind == kPlainPass;
+    return kind == kReturned || kind == kFailure || kind == kError || kind == kSkipped || kind == kUnknown;
 }
 
 inline void Append(std::string& out, char kind, const void* data, std::size_t bytes) {

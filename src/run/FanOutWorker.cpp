@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -38,11 +40,29 @@ bool SelectedCases::EnterSuite(TestSuite& suite) {
 }
 
 bool SelectedCases::VisitTestCase(TestCaseBase& testCase) {
-    testPath_.assign(path).append(NameOf(testCase));
-    if (selection_ != nullptr ? selection_->Includes(context_, testPath_) : context_.IncludesTest(testPath_)) {
-        if (IsDisabledPath(testPath_) && !RunsDisabled()) {
+    if (plan_ != nullptr) {
+        // A worker passes over the cases of other workers without a path each (bench/parallel_bench.py:
+        // Trivial, the instructions per test).
+        const std::size_t visit = visit_++;
+        if (visit >= plan_->size() || !(*plan_)[visit]) {
             return !ended_;
         }
+        const std::size_t number = number_++;
+        if (Skips(number)) {
+            return !ended_;
+        }
+        testPath_.assign(path).append(NameOf(testCase));
+        ended_ = !OnCase(testCase, testPath_, number, depth_);
+        return !ended_;
+    }
+    testPath_.assign(path).append(NameOf(testCase));
+    const bool runs =
+        (selection_ != nullptr ? selection_->Includes(context_, testPath_) : context_.IncludesTest(testPath_)) &&
+        (RunsDisabled() || !IsDisabledPath(testPath_));
+    if (record_ != nullptr) {
+        record_->push_back(runs);
+    }
+    if (runs) {
         const std::size_t number = number_++;
         ended_ = !OnCase(testCase, testPath_, number, depth_);
     }
@@ -170,8 +190,8 @@ void SendCheckFailure(const CheckFailureEvent& event) {
 
 class WorkerWalk : public SelectedCases {
 public:
-    WorkerWalk(TestContext& context, TestSelection* selection, const WorkerEnds& ends)
-        : SelectedCases(context, selection), ends_(ends) {
+    WorkerWalk(TestContext& context, TestSelection* selection, const WorkerEnds& ends, pid_t parent)
+        : SelectedCases(context, selection), ends_(ends), parent_(parent) {
         if (AnyRunScopes()) {
             scopes_ = std::make_unique<RunScopes>();
         }
@@ -215,8 +235,34 @@ protected:
             scopes_->Leave(depth);
         }
     }
+    bool Skips(std::size_t number) const override { return number < begin_; }
 
 private:
+    // Writes the entry of the test just run into the ring, once the parent has taken the entry it
+    // replaces, and wakes the parent if it waits; false when the parent is gone.
+    bool Publish(std::int64_t micros) {
+        wire::ResultRing& ring = *ends_.ring;
+        const std::uint64_t written = ring.written.load(std::memory_order_relaxed);
+        // A batch is never longer than the ring, so that this wait is for a parent that is behind
+        // with more than one batch.
+        while (written - ring.taken.load(std::memory_order_acquire) >= wire::ResultRing::kCapacity) {
+            if (::getppid() != parent_) {
+                return false;
+            }
+            const timespec pause{0, 50000};
+            ::nanosleep(&pause, nullptr);
+        }
+        ring.micros[written % wire::ResultRing::kCapacity].store(micros, std::memory_order_relaxed);
+        // Sequentially consistent with the parent's store of waiting and its load of written: one of
+        // the two sees the other's.
+        ring.written.store(written + 1, std::memory_order_seq_cst);
+        if (ring.waiting.load(std::memory_order_seq_cst) != 0 && ring.waiting.exchange(0) != 0) {
+            const char wake[wire::kHeaderBytes] = {wire::kWake};
+            return WriteAll(ends_.results, wake, sizeof wake);
+        }
+        return true;
+    }
+
     // Asks for more tests; false when there are none or the parent is gone.
     bool Ask() {
         const char request[wire::kHeaderBytes] = {wire::kNeedWork};
@@ -297,13 +343,8 @@ private:
         }
         const bool stopped = context_.ShouldStop();
         if (message.empty() && !stopped && ending == wire::kReturned) {
-            // The usual result in one small record, which the parent replays without keeping it.
-            char plain[wire::kHeaderBytes + sizeof micros];
-            const std::uint64_t length = sizeof micros;
-            plain[0] = wire::kPlainPass;
-            std::memcpy(plain + 1, &length, sizeof length);
-            std::memcpy(plain + wire::kHeaderBytes, &micros, sizeof micros);
-            return WriteAll(ends_.results, plain, sizeof plain);
+            // The usual result: its entry alone, which the parent replays without keeping it.
+            return Publish(std::max<std::int64_t>(0, micros));
         }
         if (stopped) {
             wire::Append(message, wire::kStopped, nullptr, 0);
@@ -317,11 +358,12 @@ private:
         }
         wire::Append(message, wire::kDuration, &micros, sizeof micros);
         wire::Append(message, ending, text);
-        return WriteAll(ends_.results, message.data(), message.size()) && !stopped && ending != wire::kError &&
-               ending != wire::kUnknown;
+        return WriteAll(ends_.results, message.data(), message.size()) && Publish(wire::ResultRing::kOnPipe) &&
+               !stopped && ending != wire::kError && ending != wire::kUnknown;
     }
 
     const WorkerEnds ends_;
+    const pid_t parent_;
     std::unique_ptr<RunScopes> scopes_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
@@ -333,8 +375,8 @@ private:
 
 }  // namespace
 
-void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, const WorkerEnds& ends,
-               pid_t parent) noexcept {
+void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, const std::vector<bool>* plan,
+               const WorkerEnds& ends, pid_t parent) noexcept {
     LeadOwnGroup(parent);
     RestoreCrashSignals();
     // Standard error stays reachable for what the worker writes after its last test.
@@ -351,7 +393,8 @@ void RunWorker(TestSuite& root, TestContext& context, TestSelection* selection, 
     try {
         static WorkerStream stream;
         context.SetTraceOut(stream);
-        WorkerWalk walk(context, selection, ends);
+        WorkerWalk walk(context, selection, ends, parent);
+        walk.FollowPlan(plan);
         walk.Walk(root);
         while (walk.Restart()) {
             walk.Walk(root);

@@ -69,15 +69,35 @@ std::unique_ptr<internal::TestSelection> Sharded(std::unique_ptr<internal::TestS
 // Counts the cases that a selection takes, without running or writing anything.
 class SelectionCounter : public TestQualifier {
 public:
-    SelectionCounter(TestContext& context, internal::TestSelection& selection)
-        : context_(context), selection_(selection) {}
+    // suiteStarts: when not null, gets the count before the first case of each run of cases that
+    // share a suite, in the tree's order (not owned).
+    // plan: when not null, gets for each case visited whether it runs (SelectedCases::RecordPlan).
+    SelectionCounter(TestContext& context, internal::TestSelection& selection,
+                     std::vector<std::size_t>* suiteStarts = nullptr, std::vector<bool>* plan = nullptr)
+        : context_(context), selection_(selection), suiteStarts_(suiteStarts), plan_(plan) {}
+    bool EnterSuite(TestSuite& suite) override {
+        boundary_ = true;
+        return TestQualifier::EnterSuite(suite);
+    }
+    bool LeaveSuite(TestSuite& suite) override {
+        boundary_ = true;
+        return TestQualifier::LeaveSuite(suite);
+    }
     bool VisitTestCase(TestCaseBase& testCase) override {
         // One buffer for every path: the count costs no allocation per case.
         testPath_.assign(path);
         testPath_.append(internal::NameOf(testCase));
         // A disabled case is selected but does not run, so it is not among the tests a listener expects.
-        if (selection_.Includes(context_, testPath_) &&
-            (internal::RunsDisabled() || !internal::IsDisabledPath(testPath_))) {
+        const bool runs = selection_.Includes(context_, testPath_) &&
+                          (internal::RunsDisabled() || !internal::IsDisabledPath(testPath_));
+        if (plan_ != nullptr) {
+            plan_->push_back(runs);
+        }
+        if (runs) {
+            if (boundary_ && suiteStarts_ != nullptr) {
+                suiteStarts_->push_back(count);
+            }
+            boundary_ = false;
             ++count;
         }
         return true;
@@ -88,6 +108,9 @@ private:
     UTF16String testPath_;
     TestContext& context_;
     internal::TestSelection& selection_;
+    std::vector<std::size_t>* suiteStarts_;
+    std::vector<bool>* plan_;
+    bool boundary_ = true;
 };
 
 boost::recursive_mutex& DriverLockStorage() {
@@ -224,8 +247,10 @@ void ListSelected(TestDriver& driver, const UTF16String& shown, internal::TestSe
 // The workers of a parallel run of what makeSelection's selections take (the context's own selection
 // when plain), or null when they take no case.
 // counted: how many cases they take, when the listeners' count has walked the tree already.
+// suiteStarts: where the suites' cases begin among the counted ones, when the count found them.
 std::unique_ptr<internal::FanOut> StartFanOut(TestDriver& driver, bool plain, const SelectionFactory& makeSelection,
-                                              const std::size_t* counted) {
+                                              const std::size_t* counted, std::vector<std::size_t> suiteStarts,
+                                              std::vector<bool> plan) {
     internal::MakeSelection fresh = [plain, makeSelection, &driver]() -> std::unique_ptr<internal::TestSelection> {
         return plain ? nullptr : Sharded(makeSelection(), driver.GetRootSuite(), driver.Context());
     };
@@ -234,9 +259,11 @@ std::unique_ptr<internal::FanOut> StartFanOut(TestDriver& driver, bool plain, co
         count = *counted;
     } else {
         const std::unique_ptr<internal::TestSelection> selection = fresh();
-        internal::SelectedCases cases(driver.Context(), selection.get());
+        internal::SuiteStarts cases(driver.Context(), selection.get());
+        cases.RecordPlan(&plan);
         cases.Walk(driver.GetRootSuite());
         count = cases.Count();
+        suiteStarts = std::move(cases.starts);
     }
     if (count == 0) {
         return nullptr;
@@ -254,8 +281,14 @@ std::unique_ptr<internal::FanOut> StartFanOut(TestDriver& driver, bool plain, co
                                          lastRun ? &driver.GetLastRun() : nullptr);
     }
     auto fanOut = std::make_unique<internal::FanOut>(driver.GetRootSuite(), driver.Context(), std::move(fresh), count,
-                                                     internal::Jobs(), timeout);
-    fanOut->HandOutFirst(std::move(first));
+                                                     internal::Jobs(), timeout, std::move(plan));
+    if (first.empty()) {
+        // Nothing is known of the durations: the first case of each suite goes out first, and a
+        // suite whose case turns out slow goes next (bench/parallel_bench.py: Uneven).
+        fanOut->ProbeSuites(std::move(suiteStarts));
+    } else {
+        fanOut->HandOutFirst(std::move(first));
+    }
     return fanOut;
 }
 
@@ -277,9 +310,14 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         start.kind = kind;
         start.selection = shown;
         start.startTime = internal::UniversalTimeNow();
+        // In the run's order, where the suites begin and which cases run, for a parallel run.
+        std::vector<std::size_t> suiteStarts;
+        std::vector<bool> plan;
         if (internal::RunEvents::HasListeners()) {
             const std::unique_ptr<internal::TestSelection> counted = Sharded(makeSelection(), root, context);
-            SelectionCounter counter(context, *counted);
+            const bool inRunOrder = internal::Jobs() > 1 && !internal::Shuffles();
+            SelectionCounter counter(context, *counted, inRunOrder ? &suiteStarts : nullptr,
+                                     inRunOrder ? &plan : nullptr);
             root.Accept(counter);
             start.selectedTests = counter.count;
         }
@@ -288,7 +326,8 @@ void RunSelected(TestDriver& driver, RunKind kind, const UTF16String& shown, con
         std::unique_ptr<internal::FanOut> fanOut;
         if (internal::Jobs() > 1) {
             fanOut = StartFanOut(driver, selection == nullptr, makeSelection,
-                                 internal::RunEvents::HasListeners() ? &start.selectedTests : nullptr);
+                                 internal::RunEvents::HasListeners() ? &start.selectedTests : nullptr,
+                                 std::move(suiteStarts), std::move(plan));
             runner.FanOutTo(fanOut.get());
         }
         if (internal::Shuffles()) {

@@ -70,7 +70,10 @@ void TestRecord::StartTimerAgo(const boost::posix_time::time_duration& elapsedEl
 }
 
 void TestRecord::StopTimer() {
-    const boost::posix_time::time_duration measured = internal::UniversalTimeNow() - startTime;
+    StopTimerAt(internal::UniversalTimeNow() - startTime);
+}
+
+void TestRecord::StopTimerAt(const boost::posix_time::time_duration& measured) {
     if (!Timed() && !tail && internal::DefaultTimingText()) {
         // The usual case: the line is written out from the elapsed time whenever the log is read.
         elapsed = measured;
@@ -215,11 +218,16 @@ zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const Te
     return out;
 }
 
-TestTimer::TestTimer(TestRecord& inRecord) : record(&inRecord) {
-    record->StartTimer();
+TestTimer::TestTimer(TestRecord& inRecord, bool inTiming) : record(&inRecord), timing(inTiming) {
+    if (timing) {
+        record->StartTimer();
+    }
 }
 
 TestTimer::~TestTimer() noexcept(false) {
+    if (!timing) {
+        return;
+    }
     if (std::uncaught_exceptions() == 0) {
         record->StopTimer();
         return;

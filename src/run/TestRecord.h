@@ -43,6 +43,8 @@ public:
     // Sets the elapsed time to now minus the start time and adds the timing line. The first call of
     // a record whose log has only its header allocates nothing.
     void StopTimer();
+    // StopTimer with the elapsed time measured elsewhere (a worker of a parallel run): reads no clock.
+    void StopTimerAt(const boost::posix_time::time_duration& measured);
     // The latest measurement; zero until StopTimer.
     boost::posix_time::time_duration GetElapsed() const;
     // The whole log, which only ever grows.
@@ -98,8 +100,9 @@ zuvcore::UTF16OutputStream& operator<<(zuvcore::UTF16OutputStream& out, const Te
 // timing line) when destroyed, also when an exception passes.
 class TestTimer {
 public:
-    // Keeps the record's address (not owned; it outlives the timer) and starts its clock.
-    explicit TestTimer(TestRecord& record);
+    // Keeps the record's address (not owned; it outlives the timer) and starts its clock; unless
+    // !timing, when the timer does nothing (the record's clock is stopped elsewhere, StopTimerAt).
+    explicit TestTimer(TestRecord& record, bool timing = true);
     TestTimer(const TestTimer&) = delete;
     TestTimer& operator=(const TestTimer&) = delete;
     // Stops the record's clock. On a normal exit from the timer's scope an exception from StopTimer
@@ -109,6 +112,7 @@ public:
 
 private:
     TestRecord* record;
+    bool timing;
 };
 
 }  // namespace zuvunittesting

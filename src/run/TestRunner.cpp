@@ -221,8 +221,9 @@ void TestRunner::RunTestCase(TestCaseBase& testCase, UTF16String&& movedPath) {
     bool collectedOnly = false;
     try {
         // The timer lives inside the block so that the timing line is logged before any handler
-        // logs the outcome.
-        TestTimer timer(record);
+        // logs the outcome. A replayed result stops the record's clock itself at the worker's time,
+        // before it throws, and reads no clock here (bench/parallel_bench.py: Trivial).
+        TestTimer timer(record, fanOut == nullptr || standIn != nullptr);
         try {
             if (standIn != nullptr) {
                 // Its set-up failed: the test fails (or skips) with that, and its body does not run.

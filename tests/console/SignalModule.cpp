@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <zuvcore/TextConversion.h>
+#include <zuvunittesting/TestRegistry.h>
+#include <zuvunittesting/TestTree.h>
 #include <zuvunittesting/zuvunittesting.h>
 
 namespace {
@@ -137,6 +140,41 @@ ZUV_TEST(Crash, Abort) {
 ZUV_TEST(Crash, FloatingPoint) {
     std::raise(SIGFPE);
 }
+// Many quick passing tests with a crash among them, in a suite of its own: a parallel run hands them
+// out in large batches, so that the crash comes in the middle of one, after passes that the worker had
+// not reported one by one.
+class BatchCase : public zuvunittesting::TestCaseBase {
+public:
+    BatchCase(const zuvcore::UTF16String& name, bool crashes) : TestCaseBase(name), crashes_(crashes) {}
+    void RunTest(zuvunittesting::TestContext& /*context*/) override {
+        if (crashes_) {
+            std::raise(SIGSEGV);
+        }
+    }
+
+private:
+    bool crashes_;
+};
+
+zuvunittesting::Test* MakeBatch() {
+    auto* suite = new zuvunittesting::TestSuite(std::string("Batch"));
+    for (int i = 0; i < 600; ++i) {
+        char name[16];
+        const int length = std::snprintf(name, sizeof name, "T%03d", i);
+        suite->AddTest(new BatchCase(zuvcore::utility::AsciiToUTF16(name, static_cast<std::size_t>(length)), i == 400));
+    }
+    return suite;
+}
+
+struct BatchRegistration {
+    BatchRegistration() {
+        zuvunittesting::TestRegistry::RegisterTest(zuvcore::utility::AsciiToUTF16("Batch", 5), &MakeBatch);
+    }
+    ~BatchRegistration() {
+        zuvunittesting::TestRegistry::UnregisterTest(zuvcore::utility::AsciiToUTF16("Batch", 5), &MakeBatch);
+    }
+} batchRegistration;
+
 // In a suite of its own: the runs of every Crash test stay as they are.
 ZUV_TEST(Overflow, Stack) {
     ZUV_CHECK(Deeper(0) != 0);

@@ -124,8 +124,9 @@ def descendants(pid):
 
 
 def check_crash_and_hang(console, signals):
-    """A crash, an abort, a floating-point trap and a hang each fail only their test under --jobs 4."""
-    arguments = ["-c", "test.run Crash", "-c", "test.run Slow", signals]
+    """A crash, an abort, a floating-point trap and a hang each fail only their test under --jobs 4; so
+    does a crash in the middle of a large batch of quick passing tests."""
+    arguments = ["-c", "test.run Crash", "-c", "test.run Slow", "-c", "test.run Batch", signals]
     serial = subprocess.run([console, "--isolate"] + arguments, capture_output=True, timeout=120)
     started = time.monotonic()
     parallel = subprocess.run([console, "--jobs", "4"] + arguments, capture_output=True, timeout=120)
