@@ -114,11 +114,15 @@ class Bench:
 
     def record(self, key, sample):
         name, workload, size = key
-        for metric, value in (("wall-file", sample.wall), ("cpu-file", sample.cpu), ("rss", sample.rss)):
+        for metric, value in (("wall-file", sample.wall), ("cpu-file", sample.cpu), ("rss", sample.rss),
+                              ("sys-file", sample.sys)):
             self.series.setdefault((name, workload, metric, size), []).append(value)
 
     def time_runs(self, rep, scratch):
         out_file = os.path.join(scratch, "out.txt")
+        # Besides the file opened as '>' opens it: a pipe with a reader, as CI, CTest and tee read the
+        # output; '>>' (O_APPEND); /dev/null. The listing and the failing run go to the file and the pipe.
+        others = {"wall-pipe": bench_measure.PIPE, "wall-append": (out_file, "append"), "wall-null": os.devnull}
         names = rotated(self.args.frameworks + [FLOOR], rep)
         for tests in (MEDIUM, LARGE):
             for workload in WORKLOADS:
@@ -126,11 +130,12 @@ class Bench:
                 for name in names:
                     sample = self.launcher.run_to(self.command(name, tests, listing), failing, out_file)
                     self.record((name, workload, tests), sample)
-                if listing:
-                    continue
-                for name in names:
-                    sample = self.launcher.run_to(self.command(name, tests, listing), failing, os.devnull)
-                    self.series.setdefault((name, workload, "wall-null", tests), []).append(sample.wall)
+                for metric, target in others.items():
+                    if workload != "pass" and metric != "wall-pipe":
+                        continue
+                    for name in names:
+                        sample = self.launcher.run_to(self.command(name, tests, listing), failing, target)
+                        self.series.setdefault((name, workload, metric, tests), []).append(sample.wall)
         if self.args.million and "zuv" in self.args.frameworks:
             for workload in WORKLOADS:
                 failing, listing = WORKLOAD_MODES[workload]
@@ -314,8 +319,11 @@ def main():
         parser.error("unknown framework '{}'; choose from {}".format(",".join(unknown), ",".join(FRAMEWORKS)))
     if args.reps < 1 or args.count_reps < 1 or args.once_reps < 0 or args.compile_reps < 1:
         parser.error("--reps, --count-reps and --compile-reps must be at least 1, --once-reps at least 0")
-    if args.cpu < 0 or args.cpu >= (os.cpu_count() or 1):
-        parser.error("--cpu {} is not a processor of this machine".format(args.cpu))
+    if args.cpu not in affinity:
+        # A processor outside the affinity is one that other work (given the rest) may share: the peers
+        # that make many system calls a test slow down most there.
+        parser.error("--cpu {} is not one of the processors this process may run on ({}); give it with "
+                     "taskset".format(args.cpu, ",".join(str(cpu) for cpu in affinity)))
     if args.reps < 11 and not args.compile_only:
         log("note: fewer than 11 repetitions; the quartiles say little")
     os.makedirs(args.cache, exist_ok=True)
