@@ -7,10 +7,16 @@ and the workloads that generate_workloads.py writes. Builds run as many jobs as 
 processors in its affinity (run it under taskset to give it fewer).
 
 Then it times every framework in repetitions, interleaved (the order rotates each repetition), each
-run on one pinned processor (--cpu) and started by zuv_bench_launch, which reports the child's own
+run on one pinned processor (--cpu, one of the processors this process may run on: a processor
+outside them is one that other work shares, which slows most the frameworks that make many system
+calls a test) and started by zuv_bench_launch, which reports the child's own
 figures. Each figure is reported as the median and inter-quartile range over the repetitions, and
 every ratio of ours to a peer pair by pair:
-  - wall and CPU time per test: (t(100k) - t(10k)) / 90,000, output to a file and to /dev/null;
+  - wall and CPU time per test: (t(100k) - t(10k)) / 90,000, each output target a figure of its own:
+    into a pipe that a reader of its own drains on another processor of the affinity (cat into
+    /dev/null, as CI, CTest and tee read), into a file opened as the shell's '>' opens it (the CPU
+    time and its system part are taken there), into a file opened as '>>' (O_APPEND), and to
+    /dev/null; the failing run and the listing go to the file and the pipe;
   - peak RSS per test (the child's own maximum resident set size): (100k - 10k) / 90,000;
   - the same for the workload with 10% failing checks, and for listing all tests;
   - the write floor: the same report lines from a bare loop, one write call per flushed line as ours
@@ -179,7 +185,8 @@ class Bench:
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, datetime.datetime.now().strftime("%Y-%m-%dT%H%M%S") + ".json")
         settings = {name: getattr(self.args, name) for name in ("frameworks", "reps", "count_reps", "once_reps",
-                                                                 "million", "cpu", "compile_reps", "compile_only")}
+                                                                 "million", "cpu", "compile_reps", "compile_only",
+                                                                 "no_compile_bench")}
         raw = {"args": settings, "series": [[list(key), values] for key, values in self.series.items()],
                "counts": [[list(key), figures] for key, figures in self.counts.items()]}
         raw.update({name: getattr(self, name) for name in self.KEPT})
@@ -238,7 +245,8 @@ class Bench:
             if "zuv" in self.args.frameworks:
                 self.instance = bench_measure.instance_benchmark(
                     self.launcher, os.path.join(self.build, "bench", "zuv_instance_benchmark"), self.args.reps)
-            self.measure_compiles()
+            if not self.args.no_compile_bench:
+                self.measure_compiles()
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
         self.elapsed = time.time() - started
@@ -305,6 +313,8 @@ def main():
     parser.add_argument("--compile-only", action="store_true",
                         help="measure only the compile benchmarks: the test headers' parse time and the helper "
                              "module's compile CPU time")
+    parser.add_argument("--no-compile-bench", action="store_true",
+                        help="leave out the compile benchmarks (run them alone with --compile-only)")
     parser.add_argument("--from-results", metavar="FILE", help="print the tables of an earlier run's raw figures "
                         "(the cache's results folder) instead of measuring")
     args = parser.parse_args()
