@@ -132,6 +132,16 @@ void GatheringStream::EndCaptureLocked() noexcept {
     }
 }
 
+void GatheringStream::EndCapture() noexcept {
+    if (!capturing_.load()) {
+        return;
+    }
+    Lock();
+    PushLocked(true);
+    EndCaptureLocked();
+    Unlock();
+}
+
 bool GatheringStream::CapturedWaiting() noexcept {
     int waiting = 0;
     return ::ioctl(captureRead_, FIONREAD, &waiting) == 0 && waiting > 0;

@@ -133,6 +133,12 @@ void GatheredOutputBeforeCommand(bool listing) noexcept {
     }
 }
 
+void EndGatheredCapture() noexcept {
+    if (GatheringStream* stream = gGatheringStream.load()) {
+        stream->EndCapture();
+    }
+}
+
 void PushGatheredFromSignal() noexcept {
     if (GatheringStream* stream = gGatheringStream.load()) {
         stream->PushFromSignal();

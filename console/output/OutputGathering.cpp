@@ -245,13 +245,8 @@ void GatheringStream::OnSuiteEnd(const zuvcore::UTF16String& /*suitePath*/) {
 void GatheringStream::OnRunEnd(const zuvunittesting::RunEndEvent& /*event*/) {
     inRun_ = false;
     inBody_ = false;
-    if (capturing_.load(std::memory_order_relaxed)) {
-        // The listeners after this one write to the output itself, after the run's text.
-        Lock();
-        PushLocked(true);
-        EndCaptureLocked();
-        Unlock();
-    }
+    // The listeners after this one write to the output itself, after the run's text.
+    EndCapture();
     ForeignCodeRuns();
 }
 

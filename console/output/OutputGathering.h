@@ -78,6 +78,10 @@ public:
     // Before each command: code other than the console's may write. A listing (test.list,
     // test.find) runs no code of a module, so that its lines are gathered, as in a run.
     void BeforeCommand(bool listing) noexcept;
+    // Writes the gathered text and what a run captured, and gives standard output and error back to
+    // the output, for the process's end inside a run (exit() from a body); later flushes are gathered
+    // or written as outside a run. Never throws.
+    void EndCapture() noexcept;
     // Writes the gathered text with async-signal-safe calls only, for a handler of a fatal signal;
     // the stream takes no more text afterwards. A handler that interrupted its own thread inside the
     // stream writes nothing: whether the write it interrupted went out cannot be known, and writing it
@@ -195,6 +199,8 @@ private:
 void PushGatheredOutput() noexcept;
 // GatheringStream::BeforeCommand; never throws.
 void GatheredOutputBeforeCommand(bool listing) noexcept;
+// GatheringStream::EndCapture: before the process ends inside a run; never throws.
+void EndGatheredCapture() noexcept;
 // Async-signal-safe: writes the gathered text before a fatal signal ends the process.
 void PushGatheredFromSignal() noexcept;
 

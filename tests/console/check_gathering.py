@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives zuvconsole's gathered output as a reader of its file or pipe meets it: whatever a run prints
 reaches the file or pipe exactly as with --line-writes (one write per line), also when a body crashes,
-aborts, hangs and is killed with SIGKILL, ends with SIGTERM, or calls exit(); a line flushed before a
+aborts, hangs and is killed with SIGKILL, ends with SIGTERM, or calls exit() (exit(0): with the
+console's report of it, also on standard error as 2>&1); a line flushed before a
 long body is there half a second later; a body's trace lines, printf, std::cout, std::cerr, write(2)
 and child processes keep their place; a run of many passing tests makes few writes; and output that
 cannot be written (a full device, a file system that fills and is freed again) is reported once, kept
@@ -73,6 +74,7 @@ ENDINGS = [
     ("terminated", "test.filter Dies.Before:Dies.Hang", "write before the hang\n", (1.0, signal.SIGTERM),
      -signal.SIGTERM),
     ("exit", "test.filter Dies.Before:Dies.Exit", "write before exit\n", None, 3),
+    ("exit zero", "test.filter Dies.Before:Dies.ExitZero", "write before exit(0)\n", None, 1),
     ("raises SIGTERM", "test.filter Dies.Before:Dies.Terminates", "write before SIGTERM\n", None, -signal.SIGTERM),
     # The body's trace line comes before its printf, also into a pipe.
     ("prints", "test.run Prints.", "Running: Prints.Everything\r\ntrace line\r\nprintf line\n", None, 0),
