@@ -231,10 +231,14 @@ class Bench:
         scratch = tempfile.mkdtemp(prefix="zuv-bench-", dir=self.cache)
         try:
             log("timing: {} repetitions, interleaved, on processor {}".format(self.args.reps, self.args.cpu))
+            load = os.getloadavg()[0]
             for rep in range(self.args.reps):
                 self.time_runs(rep, scratch)
                 self.time_compiles(rep)
                 log("  repetition {} done".format(rep + 1))
+            # The peers' many system calls a test cost more on a busy machine: the load says how busy.
+            self.header.append("Load average (1 minute) of the machine at the start and the end of the timed runs: "
+                               "{:.1f} and {:.1f}, on {} processors.".format(load, os.getloadavg()[0], os.cpu_count()))
             log("counting: callgrind, massif and strace at 1k and 10k, {} runs, {} at a time".format(
                 self.args.count_reps, self.jobs))
             self.count_all(scratch)
