@@ -1,10 +1,12 @@
-// The capture of others' writes while a run goes into a pipe: the body's printf, std::cout and
-// write(2), its child processes, listeners, and standard error when it is the same pipe (2>&1) go
-// into a pipe of the stream's own, and the stream writes them into the output in their place.
+// The capture of others' writes while a run goes into a file, a pipe or a socket: the body's printf,
+// std::cout and write(2), its child processes, listeners, and standard error when it is the same
+// file or pipe (2>&1) go into a pipe of the stream's own, and the stream writes them into the output
+// in their place.
 //
-// Into a pipe every write wakes its reader, so that the one write a test that the stream needs
-// elsewhere (its text out before a body that may print, WriteRule::kBeforeOthers) is the dearest
-// part of a passing test there (bench/run_benchmark.py, the pipe column). With the capture a run's
+// Without it the stream needs one write a test (its text out before each body, which may print:
+// WriteRule::kBeforeOthers), the dearest part of a passing test: into a pipe each write wakes the
+// reader, into a file on ext4 it costs about 1 us of system time (bench/run_benchmark.py, the pipe,
+// '>' and '>>' columns). With the capture a run's
 // text is gathered into blocks as into /dev/null, and the order holds by one rule: at each flush of
 // the stream after an event of the run (or inside a body), bytes that others wrote since the last
 // look stand before it, so that the text gathered before goes out first, then theirs, and the flush
@@ -51,7 +53,8 @@ bool SameFile(int first, int second) noexcept {
 
 bool GatheringStream::CanCapture(int descriptor) noexcept {
     struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+    return ::fstat(descriptor, &status) == 0 &&
+           (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
 void GatheringStream::StartCapture() noexcept {
@@ -82,8 +85,8 @@ void GatheringStream::StartCapture() noexcept {
         }
     }
     Lock();
-    // Standard error joins the capture only when it is the output's own pipe (2>&1): apart, its
-    // order against standard output is nobody's to see.
+    // Standard error joins the capture only when it is the output's own file or pipe (2>&1): apart,
+    // its order against standard output is nobody's to see.
     if (SameFile(STDERR_FILENO, output_)) {
         savedError_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
         if (savedError_ >= 0 && ::dup2(captureWrite_, STDERR_FILENO) < 0) {

@@ -28,10 +28,11 @@ enum class WriteRule {
     // Others' bytes (the body's printf, std::cout, write(2), its child processes, listeners, standard
     // error as 2>&1) thus always land after everything flushed before them, so that the file or pipe
     // holds at every moment, a kill included, what a line-by-line writer would have written so far.
-    // Into a pipe or a socket a run instead captures others' writes (GatheringCapture.cpp): standard
-    // output, and standard error when it is the same pipe, go into a pipe of the stream's own for the
-    // run, which the stream empties into the output in its place, so that the run's text is gathered
-    // as well and others' bytes still land where a line-by-line writer would have put them.
+    // Into a file, a pipe or a socket a run instead captures others' writes (GatheringCapture.cpp):
+    // standard output, and standard error when it is the same file or pipe, go into a pipe of the
+    // stream's own for the run, which the stream empties into the output in its place, so that the
+    // run's text is gathered as well and others' bytes still land where a line-by-line writer would
+    // have put them.
     kBeforeOthers,
     // /dev/null: gathered, written in blocks only; nobody reads the order.
     kFully,
@@ -108,7 +109,7 @@ private:
     void ForeignCodeRuns() noexcept;
 
     // The capture of others' writes during a run into a pipe (GatheringCapture.cpp).
-    // Whether a run's others' writes can be captured: the output is a pipe or a socket.
+    // Whether a run's others' writes can be captured: the output is a file, a pipe or a socket.
     static bool CanCapture(int descriptor) noexcept;
     // At a run's start, after the text before it went out: standard output (and standard error when it
     // is the same pipe) go into the capture pipe; nothing happens when it cannot be made.

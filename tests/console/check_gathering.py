@@ -133,10 +133,9 @@ def flushed_lines_wait_little(console, module, work):
 
 
 # Where a run or a listing of 10,000 passing tests goes, and the most write calls it may take there. In
-# a file the console's text goes out before each body, which may print: one write a test. Into a pipe
-# the run captures what others write, and its text is gathered as into /dev/null.
+# a file and a pipe the run captures what others write, and its text is gathered as into /dev/null.
 FEW_WRITES = [
-    ("test.run Many.", "file", 10000 + 100),
+    ("test.run Many.", "file", 100),
     ("test.run Many.", "pipe", 100),
     ("test.run Many.", "/dev/null", 100),
     ("test.list Many.", "file", 100),
