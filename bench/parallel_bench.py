@@ -13,7 +13,9 @@ from a CTestTestfile.cmake written for the purpose), and with --gtest the same w
 program (ParallelWorkloadsGoogleTest.cpp): serial, N shards (GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX)
 and CTest per case (--gtest_filter); last the ideal, the serial run's summed test time / N. Running
 100,000 trivial tests as 100,000 processes would take minutes: CTest per case runs the first
---ctest-trivial of them (default 2,000) and the cell shows that time scaled to the whole workload.
+--ctest-trivial of them (default 2,000) and the cell shows that time scaled to the whole workload. The
+rows of the equal tests and the long tail run with ZUV_TRIVIAL_TESTS=0, so that no process makes the
+100,000 trivial tests it does not run.
 
 usage: parallel_bench.py CONSOLE WORKLOADS_MODULE [--jobs N] [--runs R]
        parallel_bench.py CONSOLE WORKLOADS_MODULE --table [--gtest PROGRAM] [--jobs N] [--runs R]
@@ -131,6 +133,12 @@ def table(args):
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     try:
         for workload, pattern, title in WORKLOADS:
+            # The trivial tests are made only for their own row: every process of the others (one a
+            # case under CTest) would otherwise make 100,000 tests that it does not run.
+            if workload == "Trivial":
+                os.environ.pop("ZUV_TRIVIAL_TESTS", None)
+            else:
+                os.environ["ZUV_TRIVIAL_TESTS"] = "0"
             run = ["-c", "test.run " + workload, args.module]
             serial, serial_out = measure([[args.console] + run], True, args.runs)
             jobs, _ = measure([[args.console, "--jobs", str(n)] + run], True, args.runs)
