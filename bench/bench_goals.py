@@ -25,9 +25,11 @@ def runtime_rows(report):
         peer = median(report.count_per_test("gtest", workload, figure))
         return ours, peer, ours / peer
 
-    run = timed_ratio("pass")
-    rows.append(("verbose run of passing tests to a file: time per test ≤ 0.35 of GoogleTest's",
-                 spread(run), verdict(median(run) <= 0.35)))
+    for metric, target in (("wall-pipe", "into a pipe (CI, CTest, tee)"), ("wall-file", "to a file opened with >"),
+                           ("wall-append", "to a file opened with >>")):
+        run = timed_ratio("pass", metric)
+        rows.append(("verbose run of passing tests {}: time per test ≤ 0.35 of GoogleTest's".format(target),
+                     spread(run), verdict(median(run) <= 0.35)))
     null = timed_ratio("pass", "wall-null")
     rows.append(("the same to /dev/null (for comparison)", spread(null), verdict(median(null) <= 0.35)))
     listing = ratios(report.series("zuv", "list", "wall-file", LARGE), report.series("gtest", "list", "wall-file", LARGE))

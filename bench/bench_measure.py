@@ -13,7 +13,9 @@ import re
 import subprocess
 import sys
 
-Sample = collections.namedtuple("Sample", "wall cpu rss")
+Sample = collections.namedtuple("Sample", "wall cpu rss sys")
+# The target of run_to for a pipe.
+PIPE = "pipe"
 
 
 def environment(failing):
@@ -39,11 +41,35 @@ class Launcher:
             sys.exit("{} ended by signal {}".format(" ".join(command), -status))
         if check_status and status != 0:
             sys.exit("{} ended with status {}".format(" ".join(command), status))
-        return Sample(wall_ns / 1e9, (user_us + sys_us) / 1e6, rss_kb * 1024), result.stdout
+        return Sample(wall_ns / 1e9, (user_us + sys_us) / 1e6, rss_kb * 1024, sys_us / 1e6), result.stdout
 
     def run_to(self, command, failing, target):
+        """One run with standard output into target: a path opened as the shell's '>' opens it, or
+        (path, "append") for '>>' (O_APPEND, the file emptied first so that every run writes the same
+        bytes at the same offsets), or PIPE for a pipe that a reader of its own (cat into /dev/null, as
+        tee or a CI runner reads) drains on another processor."""
+        if target == PIPE:
+            return self.run_into_pipe(command, failing)
+        if isinstance(target, tuple):
+            path = target[0]
+            open(path, "wb").close()
+            with open(path, "ab") as out:
+                return self.run(command, failing, stdout=out)[0]
         with open(target, "wb") as out:
             return self.run(command, failing, stdout=out)[0]
+
+    def run_into_pipe(self, command, failing):
+        read_end, write_end = os.pipe()
+        others = sorted(os.sched_getaffinity(0) - {self.cpu}) or [self.cpu]
+        reader = subprocess.Popen(["cat"], stdin=read_end, stdout=subprocess.DEVNULL,
+                                  preexec_fn=lambda: os.sched_setaffinity(0, {others[0]}))
+        os.close(read_end)
+        try:
+            sample = self.run(command, failing, stdout=write_end)[0]
+        finally:
+            os.close(write_end)
+            reader.wait()
+        return sample
 
 
 def check_rss_method(launcher):

@@ -63,18 +63,26 @@ class Report:
 
     # --- tables ---------------------------------------------------------------------------------
 
+    def timed(self, framework, workload, metric):
+        """The median per-test time in us of one output target, or '-' where it was not timed."""
+        if (framework, workload, metric, LARGE) not in self.bench.series:
+            return "-"
+        return "{:.2f}".format(median(self.per_test(framework, workload, metric)) * 1e6)
+
     def absolute_table(self):
-        lines = ["| workload | framework | us/test file | CPU us/test file | us/test /dev/null | t(100k) ms "
-                 "| instr/test | heap B/test | RSS B/test | out B/test | writes/test |",
-                 "|---|---|---|---|---|---|---|---|---|---|---|"]
+        lines = ["| workload | framework | us/test pipe | us/test file (>) | us/test file (>>) | us/test /dev/null "
+                 "| CPU us/test file | of it system | t(100k) ms file | instr/test | heap B/test | RSS B/test "
+                 "| out B/test | writes/test |",
+                 "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
         for workload in WORKLOADS:
             for framework in self.frameworks:
-                null = ("{:.2f}".format(median(self.per_test(framework, workload, "wall-null")) * 1e6)
-                        if workload != "list" else "-")
-                lines.append("| {} | {} | {} | {:.2f} | {} | {:.0f} | {:,.0f} | {:,.0f} | {:,.0f} | {:.1f} | {:.2f} |".format(
-                    NAMES[workload], label(workload, framework),
+                lines.append("| {} | {} | {} | {} | {} | {} | {:.2f} | {} | {:.0f} | {:,.0f} | {:,.0f} | {:,.0f} "
+                             "| {:.1f} | {:.2f} |".format(
+                    NAMES[workload], label(workload, framework), self.timed(framework, workload, "wall-pipe"),
                     spread(self.per_test(framework, workload, "wall-file"), scale=1e6),
-                    median(self.per_test(framework, workload, "cpu-file")) * 1e6, null,
+                    self.timed(framework, workload, "wall-append"), self.timed(framework, workload, "wall-null"),
+                    median(self.per_test(framework, workload, "cpu-file")) * 1e6,
+                    self.timed(framework, workload, "sys-file"),
                     median(self.series(framework, workload, "wall-file", LARGE)) * 1e3,
                     median(self.count_per_test(framework, workload, "ir")),
                     median(self.count_per_test(framework, workload, "heap")),
@@ -84,19 +92,25 @@ class Report:
         return lines
 
     def ratio_table(self):
-        lines = ["| workload | ours / peer | time/test (file) | CPU time/test | instr/test | heap/test | RSS/test "
-                 "| t(100k) |", "|---|---|---|---|---|---|---|---|"]
+        lines = ["| workload | ours / peer | time/test pipe | time/test file (>) | time/test file (>>) "
+                 "| CPU time/test file | instr/test | heap/test | RSS/test | t(100k) file |",
+                 "|---|---|---|---|---|---|---|---|---|---|"]
         for workload in WORKLOADS:
             for peer in self.peers:
-                timed = lambda metric: spread(ratios(self.per_test("zuv", workload, metric),
-                                                     self.per_test(peer, workload, metric)))
-                counted = lambda figure: "{:.2f}".format(median(ratios(
-                    self.count_per_test("zuv", workload, figure), self.count_per_test(peer, workload, figure))))
+                def timed(metric):
+                    if ("zuv", workload, metric, LARGE) not in self.bench.series:
+                        return "-"
+                    return spread(ratios(self.per_test("zuv", workload, metric), self.per_test(peer, workload, metric)))
+
+                def counted(figure):
+                    return "{:.2f}".format(median(ratios(self.count_per_test("zuv", workload, figure),
+                                                         self.count_per_test(peer, workload, figure))))
+
                 large = spread(ratios(self.series("zuv", workload, "wall-file", LARGE),
                                       self.series(peer, workload, "wall-file", LARGE)))
-                lines.append("| {} | {} | {} | {} | {} | {} | {} | {} |".format(
-                    NAMES[workload], label(workload, peer), timed("wall-file"), timed("cpu-file"), counted("ir"),
-                    counted("heap"), timed("rss"), large))
+                lines.append("| {} | {} | {} | {} | {} | {} | {} | {} | {} | {} |".format(
+                    NAMES[workload], label(workload, peer), timed("wall-pipe"), timed("wall-file"),
+                    timed("wall-append"), timed("cpu-file"), counted("ir"), counted("heap"), timed("rss"), large))
         return lines
 
     def floor_table(self):

@@ -43,7 +43,7 @@ int Value(int index) { return kFailing && index % 10 == 0 ? index + 1 : index; }
 # Per framework: the prelude of a suite file, one test case, and the suite's closing text.
 FRAMEWORKS = {
     "zuv": {
-        "prelude": "#include <zuvunittesting/Check.h>\n#include <zuvunittesting/Registration.h>\n\nint Value(int);\n\n",
+        "prelude": "#include <zuvunittesting/TestMacros.h>\n\nint Value(int);\n\n",
         "case": "ZUV_TEST({suite}, {test}) {{ ZUV_CHECK_EQUAL(Value({index}), {index}); }}\n",
         "open": "",
         "close": "",

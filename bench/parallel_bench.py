@@ -18,9 +18,21 @@ time per test it adds.
 The workloads other than Trivial are run with ZUV_TRIVIAL_TESTS=0, so that their start-up does not build
 the 100,000 trivial tests that they do not run.
 
+With --table it prints instead one Markdown table, a row per workload, every run's output read from a
+pipe as CI reads it: serial, --jobs N, N static shards, CTest running one test per case (ctest -j N,
+from a CTestTestfile.cmake written for the purpose), and with --gtest the same workloads as a GoogleTest
+program (ParallelWorkloadsGoogleTest.cpp): serial, N shards (GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX)
+and CTest per case (--gtest_filter); last the ideal, the serial run's summed test time / N. Running
+100,000 trivial tests as 100,000 processes would take minutes: CTest per case runs the first
+--ctest-trivial of them (default 2,000) and the cell shows that time scaled to the whole workload. The
+rows of the equal tests and the long tail run with ZUV_TRIVIAL_TESTS=0, so that no process makes the
+100,000 trivial tests it does not run.
+
 usage: parallel_bench.py CONSOLE WORKLOADS_MODULE [--jobs N] [--runs R] [--instructions]
+       parallel_bench.py CONSOLE WORKLOADS_MODULE --table [--gtest PROGRAM] [--jobs N] [--runs R]
 (WORKLOADS_MODULE: libzuv_parallel_workloads.so of a build with -DZUVUNITTESTING_BUILD_BENCHMARKS=ON;
-run it on processors of its own, e.g. taskset -c 0-7)
+PROGRAM: zuv_parallel_workloads_gtest of the same build, made where GoogleTest is installed; run it on
+processors of its own, e.g. taskset -c 0-7)
 """
 import argparse
 import glob
@@ -28,7 +40,9 @@ import os
 import re
 import resource
 import statistics
+import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -161,14 +175,134 @@ def total_seconds(output):
     return int(match.group(1)) * 3600 + int(match.group(2)) * 60 + float(match.group(3)) if match else 0.0
 
 
+# The workloads: zuvconsole's path, GoogleTest's filter, the table's name.
+WORKLOADS = [("Equal", "Equal.*", "800 equal tests of 5 ms (half busy, half sleeping)"),
+             ("Uneven", "Uneven*.*", "800 tests with a long tail (most about 1 ms, 21 of 100-300 ms)"),
+             ("Trivial", "Trivial.*", "100,000 trivial passing tests")]
+
+
+def ctest_folder(folder, commands):
+    """A folder whose CTestTestfile.cmake holds one test per command."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "CTestTestfile.cmake"), "w", encoding="utf-8") as out:
+        for index, command in enumerate(commands):
+            words = " ".join('"{}"'.format(word.replace('"', '\\"')) for word in command)
+            out.write("add_test(case{} {})\n".format(index, words))
+    return ["ctest", "--test-dir", folder, "-j", str(ARGS.jobs), "--output-on-failure", "--stop-on-failure"]
+
+
+def our_cases(console, module, workload):
+    listed = subprocess.run([console, "-c", "test.list " + workload, module], stdout=subprocess.PIPE, check=True,
+                            text=True).stdout
+    return [line.strip() for line in listed.splitlines() if line.startswith(workload + ".")]
+
+
+def gtest_cases(program, pattern):
+    listed = subprocess.run([program, "--gtest_list_tests", "--gtest_filter=" + pattern], stdout=subprocess.PIPE,
+                            check=True, text=True).stdout
+    cases, suite = [], None
+    for line in listed.splitlines():
+        if not line.startswith(" ") and line.endswith("."):
+            suite = line
+        elif line.startswith("  ") and suite is not None:
+            cases.append(suite + line.split("#")[0].strip())
+    return cases
+
+
+def gtest_shards(program, pattern, n):
+    """N shards of the GoogleTest program started at once; each process gets its own environment."""
+    started = time.monotonic()
+    processes = []
+    for index in range(n):
+        env = dict(os.environ, GTEST_TOTAL_SHARDS=str(n), GTEST_SHARD_INDEX=str(index))
+        processes.append(subprocess.Popen([program, "--gtest_filter=" + pattern], stdout=subprocess.PIPE,
+                                          stderr=subprocess.DEVNULL, env=env))
+    for process in processes:
+        process.communicate()
+    return time.monotonic() - started
+
+
+def table(args):
+    n = args.jobs
+    scratch = tempfile.mkdtemp(prefix="parallel-bench-")
+    header = ["workload", "serial", "`--jobs {}`".format(n), "{} shards".format(n),
+              "CTest, a test per case, `-j {}`".format(n)]
+    if args.gtest:
+        header += ["GoogleTest serial", "GoogleTest, {} shards".format(n),
+                   "GoogleTest + CTest, a test per case, `-j {}`".format(n)]
+    header += ["ideal (sum / {})".format(n)]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    try:
+        for workload, pattern, title in WORKLOADS:
+            # The trivial tests are made only for their own row: every process of the others (one a
+            # case under CTest) would otherwise make 100,000 tests that it does not run.
+            if workload == "Trivial":
+                os.environ.pop("ZUV_TRIVIAL_TESTS", None)
+            else:
+                os.environ["ZUV_TRIVIAL_TESTS"] = "0"
+            run = ["-c", "test.run " + workload, args.module]
+            serial, serial_out = measure([[args.console] + run], True, args.runs)
+            jobs, _ = measure([[args.console, "--jobs", str(n)] + run], True, args.runs)
+            shards, _ = measure([[args.console, "--shard", "{}/{}".format(i, n)] + run for i in range(n)], True,
+                                args.runs)
+            cells = [title, "{:.2f} s".format(serial), "{:.2f} s".format(jobs), "{:.2f} s".format(shards)]
+
+            def per_case(name, commands):
+                # Every case a process: the trivial workload runs a part and is scaled to the whole.
+                whole = len(commands)
+                if workload == "Trivial":
+                    commands = commands[:args.ctest_trivial]
+                ctest = ctest_folder(os.path.join(scratch, name + workload), commands)
+                walls = []
+                for _ in range(1 if workload == "Trivial" else args.runs):
+                    wall, outputs, _rss = run_once([ctest], True)
+                    if b"100% tests passed" not in outputs[0]:
+                        sys.exit("CTest failed on {}:\n{}".format(workload, outputs[0][-2000:].decode(errors="replace")))
+                    walls.append(wall)
+                took = statistics.median(walls)
+                if len(commands) == whole:
+                    return "{:.2f} s".format(took)
+                return "{:.0f} s ({:,} cases: {:.2f} s)".format(took * whole / len(commands), len(commands), took)
+
+            cases = our_cases(args.console, args.module, workload)
+            cells.append(per_case("ours", [[args.console, "-c", "test.run " + case, args.module] for case in cases]))
+            if args.gtest:
+                gserial, _ = measure([[args.gtest, "--gtest_filter=" + pattern]], True, args.runs)
+                gshards = statistics.median(gtest_shards(args.gtest, pattern, n) for _ in range(args.runs))
+                gcases = gtest_cases(args.gtest, pattern)
+                cells += ["{:.2f} s".format(gserial), "{:.2f} s".format(gshards),
+                          per_case("gtest", [[args.gtest, "--gtest_filter=" + case] for case in gcases])]
+            cells.append("{:.3f} s".format(total_seconds(serial_out[0]) / n))
+            lines.append("| " + " | ".join(cells) + " |")
+            print(lines[-1], file=sys.stderr, flush=True)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("\n" + "\n".join(lines))
+
+
+ARGS = None
+
+
 def main():
+    global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("console")
     parser.add_argument("module")
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--instructions", action="store_true")
+    parser.add_argument("--table", action="store_true", help="one Markdown table of every way to run in parallel")
+    parser.add_argument("--gtest", help="the workloads as a GoogleTest program, for its columns of the table")
+    parser.add_argument("--ctest-trivial", type=int, default=2000,
+                        help="trivial cases that CTest runs one process each (scaled to the whole workload)")
     args = parser.parse_args()
+    # CTest starts each test in its own folder.
+    args.console, args.module = os.path.abspath(args.console), os.path.abspath(args.module)
+    args.gtest = os.path.abspath(args.gtest) if args.gtest else None
+    ARGS = args
+    if args.table:
+        table(args)
+        return
     n = args.jobs
     # ideal: the serial run's summed test time / N, or its longest test when that is longer.
     print(f"{'workload':10} {'into':5} {'serial s':>9} {'jobs s':>8} {'shards s':>9} {'ideal s':>8} "

@@ -5,7 +5,8 @@
 # it may run on (run it under taskset to give it fewer). Arguments go to run_benchmark.py
 # (--reps N, --cpu N, --million, --commit REV, --frameworks zuv,gtest,...; --help for all).
 # --compile-only measures just the compile figures: each framework's test header parsed alone and a
-# 100-file module written with the helpers compiled (--compile-reps N builds, default 3).
+# 100-file module written with the helpers compiled (--compile-reps N builds, default 3);
+# --no-compile-bench leaves them out of a full run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

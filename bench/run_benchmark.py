@@ -7,10 +7,16 @@ and the workloads that generate_workloads.py writes. Builds run as many jobs as 
 processors in its affinity (run it under taskset to give it fewer).
 
 Then it times every framework in repetitions, interleaved (the order rotates each repetition), each
-run on one pinned processor (--cpu) and started by zuv_bench_launch, which reports the child's own
+run on one pinned processor (--cpu, one of the processors this process may run on: a processor
+outside them is one that other work shares, which slows most the frameworks that make many system
+calls a test) and started by zuv_bench_launch, which reports the child's own
 figures. Each figure is reported as the median and inter-quartile range over the repetitions, and
 every ratio of ours to a peer pair by pair:
-  - wall and CPU time per test: (t(100k) - t(10k)) / 90,000, output to a file and to /dev/null;
+  - wall and CPU time per test: (t(100k) - t(10k)) / 90,000, each output target a figure of its own:
+    into a pipe that a reader of its own drains on another processor of the affinity (cat into
+    /dev/null, as CI, CTest and tee read), into a file opened as the shell's '>' opens it (the CPU
+    time and its system part are taken there), into a file opened as '>>' (O_APPEND), and to
+    /dev/null; the failing run and the listing go to the file and the pipe;
   - peak RSS per test (the child's own maximum resident set size): (100k - 10k) / 90,000;
   - the same for the workload with 10% failing checks, and for listing all tests;
   - the write floor: the same report lines from a bare loop, one write call per flushed line as ours
@@ -114,11 +120,15 @@ class Bench:
 
     def record(self, key, sample):
         name, workload, size = key
-        for metric, value in (("wall-file", sample.wall), ("cpu-file", sample.cpu), ("rss", sample.rss)):
+        for metric, value in (("wall-file", sample.wall), ("cpu-file", sample.cpu), ("rss", sample.rss),
+                              ("sys-file", sample.sys)):
             self.series.setdefault((name, workload, metric, size), []).append(value)
 
     def time_runs(self, rep, scratch):
         out_file = os.path.join(scratch, "out.txt")
+        # Besides the file opened as '>' opens it: a pipe with a reader, as CI, CTest and tee read the
+        # output; '>>' (O_APPEND); /dev/null. The listing and the failing run go to the file and the pipe.
+        others = {"wall-pipe": bench_measure.PIPE, "wall-append": (out_file, "append"), "wall-null": os.devnull}
         names = rotated(self.args.frameworks + [FLOOR], rep)
         for tests in (MEDIUM, LARGE):
             for workload in WORKLOADS:
@@ -126,11 +136,12 @@ class Bench:
                 for name in names:
                     sample = self.launcher.run_to(self.command(name, tests, listing), failing, out_file)
                     self.record((name, workload, tests), sample)
-                if listing:
-                    continue
-                for name in names:
-                    sample = self.launcher.run_to(self.command(name, tests, listing), failing, os.devnull)
-                    self.series.setdefault((name, workload, "wall-null", tests), []).append(sample.wall)
+                for metric, target in others.items():
+                    if workload != "pass" and metric != "wall-pipe":
+                        continue
+                    for name in names:
+                        sample = self.launcher.run_to(self.command(name, tests, listing), failing, target)
+                        self.series.setdefault((name, workload, metric, tests), []).append(sample.wall)
         if self.args.million and "zuv" in self.args.frameworks:
             for workload in WORKLOADS:
                 failing, listing = WORKLOAD_MODES[workload]
@@ -174,7 +185,8 @@ class Bench:
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, datetime.datetime.now().strftime("%Y-%m-%dT%H%M%S") + ".json")
         settings = {name: getattr(self.args, name) for name in ("frameworks", "reps", "count_reps", "once_reps",
-                                                                 "million", "cpu", "compile_reps", "compile_only")}
+                                                                 "million", "cpu", "compile_reps", "compile_only",
+                                                                 "no_compile_bench")}
         raw = {"args": settings, "series": [[list(key), values] for key, values in self.series.items()],
                "counts": [[list(key), figures] for key, figures in self.counts.items()]}
         raw.update({name: getattr(self, name) for name in self.KEPT})
@@ -219,10 +231,14 @@ class Bench:
         scratch = tempfile.mkdtemp(prefix="zuv-bench-", dir=self.cache)
         try:
             log("timing: {} repetitions, interleaved, on processor {}".format(self.args.reps, self.args.cpu))
+            load = os.getloadavg()[0]
             for rep in range(self.args.reps):
                 self.time_runs(rep, scratch)
                 self.time_compiles(rep)
                 log("  repetition {} done".format(rep + 1))
+            # The peers' many system calls a test cost more on a busy machine: the load says how busy.
+            self.header.append("Load average (1 minute) of the machine at the start and the end of the timed runs: "
+                               "{:.1f} and {:.1f}, on {} processors.".format(load, os.getloadavg()[0], os.cpu_count()))
             log("counting: callgrind, massif and strace at 1k and 10k, {} runs, {} at a time".format(
                 self.args.count_reps, self.jobs))
             self.count_all(scratch)
@@ -233,7 +249,8 @@ class Bench:
             if "zuv" in self.args.frameworks:
                 self.instance = bench_measure.instance_benchmark(
                     self.launcher, os.path.join(self.build, "bench", "zuv_instance_benchmark"), self.args.reps)
-            self.measure_compiles()
+            if not self.args.no_compile_bench:
+                self.measure_compiles()
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
         self.elapsed = time.time() - started
@@ -300,6 +317,8 @@ def main():
     parser.add_argument("--compile-only", action="store_true",
                         help="measure only the compile benchmarks: the test headers' parse time and the helper "
                              "module's compile CPU time")
+    parser.add_argument("--no-compile-bench", action="store_true",
+                        help="leave out the compile benchmarks (run them alone with --compile-only)")
     parser.add_argument("--from-results", metavar="FILE", help="print the tables of an earlier run's raw figures "
                         "(the cache's results folder) instead of measuring")
     args = parser.parse_args()
@@ -314,8 +333,11 @@ def main():
         parser.error("unknown framework '{}'; choose from {}".format(",".join(unknown), ",".join(FRAMEWORKS)))
     if args.reps < 1 or args.count_reps < 1 or args.once_reps < 0 or args.compile_reps < 1:
         parser.error("--reps, --count-reps and --compile-reps must be at least 1, --once-reps at least 0")
-    if args.cpu < 0 or args.cpu >= (os.cpu_count() or 1):
-        parser.error("--cpu {} is not a processor of this machine".format(args.cpu))
+    if args.cpu not in affinity:
+        # A processor outside the affinity is one that other work (given the rest) may share: the peers
+        # that make many system calls a test slow down most there.
+        parser.error("--cpu {} is not one of the processors this process may run on ({}); give it with "
+                     "taskset".format(args.cpu, ",".join(str(cpu) for cpu in affinity)))
     if args.reps < 11 and not args.compile_only:
         log("note: fewer than 11 repetitions; the quartiles say little")
     os.makedirs(args.cache, exist_ok=True)

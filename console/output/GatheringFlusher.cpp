@@ -61,6 +61,15 @@ void* GatheringStream::RunFlusher(void* stream) {
 void GatheringStream::Flusher() {
     std::unique_lock<std::mutex> lock(sleepMutex_);
     for (;;) {
+        if (capturing_.load()) {
+            lock.unlock();
+            FlushWhileCapturing();
+            lock.lock();
+            if (stop_) {
+                return;
+            }
+            continue;
+        }
         // As in Dekker's algorithm with Gather: idle is set before the last look at the text, so a
         // flush after that look sees it and wakes the thread.
         idle_.store(true);

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -76,6 +77,23 @@ struct ForkHandlers {
         if (GatheringStream* stream = gGatheringStream.load()) {
             stream->written_.store(stream->gathered_.load());
             stream->rule_ = WriteRule::kEveryFlush;
+            // The child writes where its standard output points, into the parent's capture during a
+            // run, so that its text keeps its place among its body's own writes; the parent alone
+            // empties the capture.
+            // Nor does the child keep the stream's own descriptors: a process that it leaves behind
+            // would hold the output open, and its reader would wait for it.
+            if (stream->output_ != stream->descriptor_) {
+                ::close(stream->output_);
+                stream->output_ = stream->descriptor_;
+            }
+            for (int* descriptor : {&stream->captureRead_, &stream->captureWrite_, &stream->savedError_}) {
+                if (*descriptor >= 0) {
+                    ::close(*descriptor);
+                    *descriptor = -1;
+                }
+            }
+            stream->canCapture_ = false;
+            stream->capturing_.store(false);
             // The parent's failed writes and their loss are the parent's to report.
             stream->failing_.store(false);
             stream->lostBytes_.store(0);
@@ -112,6 +130,12 @@ void PushGatheredOutput() noexcept {
 void GatheredOutputBeforeCommand(bool listing) noexcept {
     if (GatheringStream* stream = gGatheringStream.load()) {
         stream->BeforeCommand(listing);
+    }
+}
+
+void EndGatheredCapture() noexcept {
+    if (GatheringStream* stream = gGatheringStream.load()) {
+        stream->EndCapture();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,21 @@
 #include "output/OutputGathering.h"
 
 namespace zuvconsole {
+
+namespace {
+
+std::atomic<int> gDiagnosticDescriptor{-1};
+
+int DiagnosticDescriptor() noexcept {
+    const int descriptor = gDiagnosticDescriptor.load();
+    return descriptor >= 0 ? descriptor : STDERR_FILENO;
+}
+
+}  // namespace
+
+void SetDiagnosticDescriptor(int descriptor) noexcept {
+    gDiagnosticDescriptor.store(descriptor);
+}
 
 bool WriteAll(int descriptor, const char* bytes, std::size_t count) noexcept {
     while (count != 0) {
@@ -35,7 +51,7 @@ void ReportOutputError(int error) noexcept {
     if (length > 0) {
         // A longer text of the error is cut at the end of the buffer.
         const std::size_t count = static_cast<std::size_t>(length);
-        WriteAll(STDERR_FILENO, line, count < sizeof line ? count : sizeof line - 1);
+        WriteAll(DiagnosticDescriptor(), line, count < sizeof line ? count : sizeof line - 1);
     }
 }
 
@@ -43,7 +59,7 @@ void ReportOutputLost(std::size_t bytes) noexcept {
     char line[96];
     const int length = std::snprintf(line, sizeof line, "zuvconsole: %zu bytes of the output were lost\n", bytes);
     if (length > 0) {
-        WriteAll(STDERR_FILENO, line, static_cast<std::size_t>(length));
+        WriteAll(DiagnosticDescriptor(), line, static_cast<std::size_t>(length));
     }
 }
 

@@ -1,6 +1,7 @@
 // zuvconsole's output stream: flushed text gathered into large writes off a terminal.
 #include "output/OutputGathering.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -54,7 +55,16 @@ pid_t ThisThread() noexcept {
 }  // namespace
 
 GatheringStream::GatheringStream(int descriptor, WriteRule rule)
-    : descriptor_(descriptor), rule_(rule), terminal_(::isatty(descriptor) != 0) {
+    : descriptor_(descriptor), output_(descriptor), rule_(rule), terminal_(::isatty(descriptor) != 0) {
+    if (rule_ == WriteRule::kBeforeOthers && CanCapture(descriptor)) {
+        // The output's own copy, written to while a run captures the descriptor; not inherited by
+        // the programs that a body starts.
+        const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        if (copy >= 0) {
+            output_ = copy;
+            canCapture_ = true;
+        }
+    }
     if (rule_ != WriteRule::kEveryFlush) {
         // First, since it may run out of memory, before the hooks point at the stream.
         zuvunittesting::TestDriver::AddListener(this);
@@ -71,6 +81,11 @@ GatheringStream::~GatheringStream() {
     Finish();
     RemoveGatheringHooks(this);
     zuvunittesting::TestDriver::RemoveListener(this);
+    for (const int descriptor : {captureRead_, captureWrite_, output_ != descriptor_ ? output_ : -1}) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
 }
 
 void GatheringStream::Lock() noexcept {
@@ -130,9 +145,26 @@ bool GatheringStream::Gather() {
         lostAny_.store(true);
         size_ = gathered;
     }
-    gathered_.store(size_);
-    // A body or a command of a module may write at any moment after a flush of its own.
-    const bool others = rule_ == WriteRule::kBeforeOthers && (inBody_ || (!inRun_ && !listing_));
+    const bool capturing = capturing_.load(std::memory_order_relaxed);
+    if (capturing) {
+        // Under the lock, so that the flusher never writes captured bytes ahead of text gathered
+        // before them. What others wrote since the last look stands before this flush: the text
+        // gathered before goes out, then theirs; this flush's text waits behind both.
+        Lock();
+        if (othersMayHaveWritten_ || inBody_) {
+            othersMayHaveWritten_ = false;
+            if (CapturedWaiting()) {
+                PushLocked(true);
+            }
+        }
+        gathered_.store(size_);
+        Unlock();
+    } else {
+        gathered_.store(size_);
+    }
+    // A body or a command of a module may write at any moment after a flush of its own; while a run
+    // captures their writes, the look above keeps the order instead.
+    const bool others = rule_ == WriteRule::kBeforeOthers && !capturing && (inBody_ || (!inRun_ && !listing_));
     if (rule_ == WriteRule::kEveryFlush || others || size_ - written_.load(std::memory_order_relaxed) >= kBlockBytes) {
         // A failure is reported and the text kept; the stream stays good, so later text is taken.
         Push();
@@ -158,7 +190,10 @@ bool GatheringStream::Push() noexcept {
 
 bool GatheringStream::Finish() noexcept {
     Lock();
-    if (!PushLocked(true)) {
+    // At exit the standard streams' buffers are written after this: to the output itself.
+    const bool written = PushLocked(true);
+    EndCaptureLocked();
+    if (!written) {
         // Nothing later will write it: the rest is lost.
         const std::size_t to = gathered_.load();
         lostBytes_.fetch_add(to - written_.load());
@@ -171,7 +206,9 @@ bool GatheringStream::Finish() noexcept {
 }
 
 void GatheringStream::ForeignCodeRuns() noexcept {
-    if (rule_ == WriteRule::kBeforeOthers) {
+    if (capturing_.load(std::memory_order_relaxed)) {
+        othersMayHaveWritten_ = true;
+    } else if (rule_ == WriteRule::kBeforeOthers) {
         Push();
     }
 }
@@ -184,6 +221,7 @@ void GatheringStream::BeforeCommand(bool listing) noexcept {
 void GatheringStream::OnRunStart(const zuvunittesting::RunStartEvent& /*event*/) {
     inRun_ = true;
     ForeignCodeRuns();
+    StartCapture();
 }
 
 void GatheringStream::OnSuiteStart(const zuvcore::UTF16String& /*suitePath*/) {
@@ -207,6 +245,8 @@ void GatheringStream::OnSuiteEnd(const zuvcore::UTF16String& /*suitePath*/) {
 void GatheringStream::OnRunEnd(const zuvunittesting::RunEndEvent& /*event*/) {
     inRun_ = false;
     inBody_ = false;
+    // The listeners after this one write to the output itself, after the run's text.
+    EndCapture();
     ForeignCodeRuns();
 }
 
@@ -214,7 +254,9 @@ void GatheringStream::PushFromSignal() noexcept {
     const pid_t self = ThisThread();
     if (owner_.load() == self) {
         // Interrupted inside the stream: a write whose outcome this handler cannot see, or the
-        // buffer half rearranged. The text is cut short here rather than repeated.
+        // buffer half rearranged. The text is cut short here rather than repeated; the handler's
+        // report still goes to the output itself.
+        RestoreDescriptors();
         return;
     }
     pid_t none = 0;
@@ -228,14 +270,16 @@ void GatheringStream::PushFromSignal() noexcept {
         ::nanosleep(&millisecond, nullptr);
     }
     PushLocked(false);
-    // Kept: nothing more goes out of this process through the stream.
+    // The handler's report goes to the output itself. Kept: nothing more goes out of this process
+    // through the stream.
+    EndCaptureLocked();
 }
 
 bool GatheringStream::PushLocked(bool report) noexcept {
     const std::size_t to = gathered_.load();
     std::size_t done = written_.load(std::memory_order_relaxed);
     while (done != to) {
-        const ssize_t result = ::write(descriptor_, buffer_.get() + done, to - done);
+        const ssize_t result = ::write(output_, buffer_.get() + done, to - done);
         if (result < 0 && errno == EINTR) {
             continue;
         }
@@ -250,6 +294,9 @@ bool GatheringStream::PushLocked(bool report) noexcept {
         done += static_cast<std::size_t>(result);
         // Each part counts as written as soon as it is, for a handler of a signal on another thread.
         written_.store(done);
+    }
+    if (captureRead_ >= 0 && !DrainLocked(report)) {
+        return false;
     }
     if (failing_.load() && report) {
         Recovered();

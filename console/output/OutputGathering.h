@@ -28,6 +28,11 @@ enum class WriteRule {
     // Others' bytes (the body's printf, std::cout, write(2), its child processes, listeners, standard
     // error as 2>&1) thus always land after everything flushed before them, so that the file or pipe
     // holds at every moment, a kill included, what a line-by-line writer would have written so far.
+    // Into a file, a pipe or a socket a run instead captures others' writes (GatheringCapture.cpp):
+    // standard output, and standard error when it is the same file or pipe, go into a pipe of the
+    // stream's own for the run, which the stream empties into the output in its place, so that the
+    // run's text is gathered as well and others' bytes still land where a line-by-line writer would
+    // have put them.
     kBeforeOthers,
     // /dev/null: gathered, written in blocks only; nobody reads the order.
     kFully,
@@ -74,6 +79,10 @@ public:
     // Before each command: code other than the console's may write. A listing (test.list,
     // test.find) runs no code of a module, so that its lines are gathered, as in a run.
     void BeforeCommand(bool listing) noexcept;
+    // Writes the gathered text and what a run captured, and gives standard output and error back to
+    // the output, for the process's end inside a run (exit() from a body); later flushes are gathered
+    // or written as outside a run. Never throws.
+    void EndCapture() noexcept;
     // Writes the gathered text with async-signal-safe calls only, for a handler of a fatal signal;
     // the stream takes no more text afterwards. A handler that interrupted its own thread inside the
     // stream writes nothing: whether the write it interrupted went out cannot be known, and writing it
@@ -99,6 +108,26 @@ private:
     // Code other than the console's may write before the next flush.
     void ForeignCodeRuns() noexcept;
 
+    // The capture of others' writes during a run into a pipe (GatheringCapture.cpp).
+    // Whether a run's others' writes can be captured: the output is a file, a pipe or a socket.
+    static bool CanCapture(int descriptor) noexcept;
+    // At a run's start, after the text before it went out: standard output (and standard error when it
+    // is the same pipe) go into the capture pipe; nothing happens when it cannot be made.
+    void StartCapture() noexcept;
+    // With the lock: the descriptors are the output's again; the captured bytes have gone out before.
+    void EndCaptureLocked() noexcept;
+    // Standard output and error are the output's again, without a write (async-signal-safe); false
+    // when no capture was under way.
+    bool RestoreDescriptors() noexcept;
+    // At a flush during the capture: whether others wrote since the last look (one ioctl).
+    bool CapturedWaiting() noexcept;
+    // With the lock, after the gathered text went out: the captured bytes, in their order. False when
+    // some could not be written (counted as lost).
+    bool DrainLocked(bool report) noexcept;
+    // The flusher thread's round during the capture: waits for captured bytes or the gather period,
+    // then writes what waits.
+    void FlushWhileCapturing() noexcept;
+
     // Appends the UTF-8 form of the units, holding back a trailing high surrogate.
     void Convert(const zuvcore::UTF16Char* units, std::size_t count);
     void ConvertUnicode(const zuvcore::UTF16Char* units, std::size_t count);
@@ -120,6 +149,9 @@ private:
     void Flusher();
 
     const int descriptor_;
+    // Where the text is written: the descriptor, or a copy of it that stays the output's while a run
+    // captures the descriptor itself.
+    int output_;
     WriteRule rule_;
     // A terminal shows control characters escaped (TerminalText.h); files and pipes get every byte.
     const bool terminal_;
@@ -135,6 +167,15 @@ private:
     bool inRun_ = false;
     bool listing_ = false;
     bool inBody_ = false;
+    // The capture: its pipe (read end non-blocking), standard error's own copy while it is captured,
+    // and whether others may have written since the last look (set by every event of the run).
+    bool canCapture_ = false;
+    int captureRead_ = -1;
+    int captureWrite_ = -1;
+    int savedError_ = -1;
+    std::atomic<bool> capturing_{false};
+    bool othersMayHaveWritten_ = false;
+    std::unique_ptr<char[]> drainBuffer_;
     // A write failed and the output has not gone out whole since (under the lock, read without it).
     std::atomic<bool> failing_{false};
     // Bytes dropped since the output last went out whole, and whether any were since the start.
@@ -159,6 +200,8 @@ private:
 void PushGatheredOutput() noexcept;
 // GatheringStream::BeforeCommand; never throws.
 void GatheredOutputBeforeCommand(bool listing) noexcept;
+// GatheringStream::EndCapture: before the process ends inside a run; never throws.
+void EndGatheredCapture() noexcept;
 // Async-signal-safe: writes the gathered text before a fatal signal ends the process.
 void PushGatheredFromSignal() noexcept;
 

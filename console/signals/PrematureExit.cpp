@@ -43,6 +43,8 @@ void OnExitDuringRun(const char* how, int status) {
     if (!gRunning.exchange(false) || ::getpid() != gConsoleProcess) {
         return;
     }
+    // The process ends here: its report and the standard streams' buffers go to the output itself.
+    EndGatheredCapture();
     const char* test = SignalGuard::RunningTestPath();
     Report(std::string(how) + (test != nullptr ? std::string(" in ") + test : " during the run, outside a test") +
            " ended the process before the run ended");

@@ -136,6 +136,13 @@ ZUV_TEST(Dies, Exit) {
     Prints("exit");
     std::exit(3);
 }
+// exit(0) inside a run: the console reports it on standard error and ends with status 1, after the
+// standard streams' buffers (a line without its end here) have gone out.
+ZUV_TEST(Dies, ExitZero) {
+    Prints("exit(0)");
+    std::printf("printf without a line end");
+    std::exit(0);
+}
 ZUV_TEST(Dies, Terminates) {
     Prints("SIGTERM");
     std::raise(SIGTERM);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives zuvconsole's gathered output as a reader of its file or pipe meets it: whatever a run prints
 reaches the file or pipe exactly as with --line-writes (one write per line), also when a body crashes,
-aborts, hangs and is killed with SIGKILL, ends with SIGTERM, or calls exit(); a line flushed before a
+aborts, hangs and is killed with SIGKILL, ends with SIGTERM, or calls exit() (exit(0): with the
+console's report of it, also on standard error as 2>&1); a line flushed before a
 long body is there half a second later; a body's trace lines, printf, std::cout, std::cerr, write(2)
 and child processes keep their place; a run of many passing tests makes few writes; and output that
 cannot be written (a full device, a file system that fills and is freed again) is reported once, kept
@@ -73,6 +74,7 @@ ENDINGS = [
     ("terminated", "test.filter Dies.Before:Dies.Hang", "write before the hang\n", (1.0, signal.SIGTERM),
      -signal.SIGTERM),
     ("exit", "test.filter Dies.Before:Dies.Exit", "write before exit\n", None, 3),
+    ("exit zero", "test.filter Dies.Before:Dies.ExitZero", "write before exit(0)\n", None, 1),
     ("raises SIGTERM", "test.filter Dies.Before:Dies.Terminates", "write before SIGTERM\n", None, -signal.SIGTERM),
     # The body's trace line comes before its printf, also into a pipe.
     ("prints", "test.run Prints.", "Running: Prints.Everything\r\ntrace line\r\nprintf line\n", None, 0),
@@ -102,11 +104,14 @@ def endings(console, module, work, rows):
 
 
 def flushed_lines_wait_little(console, module, work):
-    """A body that runs on for long: its heading and first lines are in the file half a second on."""
+    """A body that prints and runs on for long: its heading, its first lines and what it printed are in
+    the file, and have reached the reader of a pipe, half a second on."""
+    expected = ("Running tests (Dies.Hang):\r\n--------------------------\r\nRunning: Dies.Hang\r\n"
+                "printf before the hang\nwrite before the hang\n")
+    argv = [console, "-c", "test.run Dies.Hang", module]
     path = os.path.join(work, "gathering-half-second.out")
     with open(path, "wb") as file:
-        process = subprocess.Popen([console, "-c", "test.run Dies.Hang", module], stdout=file,
-                                   stderr=subprocess.DEVNULL, env=ENV)
+        process = subprocess.Popen(argv, stdout=file, stderr=subprocess.DEVNULL, env=ENV)
         try:
             time.sleep(0.5)
             with open(path, "rb") as reader:
@@ -114,15 +119,24 @@ def flushed_lines_wait_little(console, module, work):
         finally:
             process.kill()
             process.wait()
-    expected = ("Running tests (Dies.Hang):\r\n--------------------------\r\nRunning: Dies.Hang\r\n"
-                "printf before the hang\nwrite before the hang\n")
     check(seen == expected, f"after half a second the file holds {seen!r}, not {expected!r}")
+    process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=ENV)
+    try:
+        time.sleep(0.5)
+        os.set_blocking(process.stdout.fileno(), False)
+        seen = (os.read(process.stdout.fileno(), 65536) or b"").decode("utf-8")
+    finally:
+        process.kill()
+        process.wait()
+        process.stdout.close()
+    check(seen == expected, f"after half a second the pipe holds {seen!r}, not {expected!r}")
 
 
 # Where a run or a listing of 10,000 passing tests goes, and the most write calls it may take there. In
-# a file and a pipe the console's text goes out before each body, which may print: one write a test.
+# a file and a pipe the run captures what others write, and its text is gathered as into /dev/null.
 FEW_WRITES = [
-    ("test.run Many.", "file", 10000 + 100),
+    ("test.run Many.", "file", 100),
+    ("test.run Many.", "pipe", 100),
     ("test.run Many.", "/dev/null", 100),
     ("test.list Many.", "file", 100),
 ]
@@ -132,25 +146,31 @@ def few_writes(console, module, work, strace):
     """10,000 passing tests run or listed: the same bytes as line by line, in far fewer writes than
     lines."""
     for command, destination, most in FEW_WRITES:
-        name = command.split()[0].replace(".", "-") + ("-null" if destination == "/dev/null" else "")
+        name = command.split()[0].replace(".", "-") + {"/dev/null": "-null", "pipe": "-pipe"}.get(destination, "")
         counts = os.path.join(work, f"gathering-writes-{name}.txt")
-        path = os.path.join(work, f"gathering-many-{name}.out") if destination == "file" else destination
-        with open(path, "wb") as file:
-            result = subprocess.run([strace, "-f", "-c", "-e", "trace=write", "-o", counts, console, "-c", command,
-                                     module], stdout=file, stderr=subprocess.PIPE, env=TRACED_ENV)
+        path = os.path.join(work, f"gathering-many-{name}.out") if destination != "/dev/null" else destination
+        traced = [strace, "-f", "-c", "-e", "trace=write", "-o", counts, console, "-c", command, module]
+        if destination == "pipe":
+            result = subprocess.run(traced, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=TRACED_ENV)
+            with open(path, "wb") as file:
+                file.write(result.stdout)
+        else:
+            with open(path, "wb") as file:
+                result = subprocess.run(traced, stdout=file, stderr=subprocess.PIPE, env=TRACED_ENV)
         check(result.returncode == 0, f"{command}: failed: {result.stderr!r}")
         with open(counts) as file:
             rows = [line.split() for line in file if line.split()[-1:] == ["write"]]
         check(len(rows) == 1, f"{command}: no count of write calls in:\n{open(counts).read()}")
         writes = int(rows[0][3])
         check(writes <= most, f"{command} to {destination}: {writes} write calls for 10,000 tests, not at most {most}")
-        if destination != "file":
+        if destination == "/dev/null":
             continue
         with open(path, "rb") as file:
             gathered = file.read().decode("utf-8")
         expected = run(console, module, work, f"many-{name}", command, "file", False, line_writes=True)[0]
         check(gathered.count("Many.T") >= 10000, f"{command}: the output lacks tests")
-        check(mask(gathered) == mask(expected), f"{command}: the gathered output differs from line by line")
+        check(mask(gathered) == mask(expected),
+              f"{command} into a {destination}: the gathered output differs from line by line")
 
 
 # The commands for a full disk: two runs that overflow what is kept, then a body that frees the space
