@@ -16,12 +16,14 @@
 // write everything and give the descriptors back to the output.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <new>
 
 #include "output/OutputFiles.h"
@@ -77,6 +79,8 @@ void GatheringStream::StartCapture() noexcept {
         ::fcntl(ends[1], F_SETPIPE_SZ, kCaptureBytes);
         captureRead_ = ends[0];
         captureWrite_ = ends[1];
+        // Without it the flusher still ends, after its period on the capture.
+        captureWake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
     if (!flusherStarted_) {
         StartFlusher();
@@ -125,6 +129,7 @@ bool GatheringStream::RestoreDescriptors() noexcept {
     }
     SetDiagnosticDescriptor(-1);
     capturing_.store(false);
+    WakeFlusher();
     return true;
 }
 
@@ -185,9 +190,22 @@ bool GatheringStream::DrainLocked(bool report) noexcept {
 
 // The flusher's round while a run captures: it waits on the capture as well as on the time, and
 // writes the gathered text and the captured bytes once either is there.
+void GatheringStream::WakeFlusher() noexcept {
+    if (captureWake_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(captureWake_, &one, sizeof one);
+    }
+}
+
 void GatheringStream::FlushWhileCapturing() noexcept {
-    pollfd capture{captureRead_, POLLIN, 0};
-    ::poll(&capture, 1, kCapturePollMilliseconds);
+    // A poll without the wake would keep the end of a run, and so the console's exit, waiting for the
+    // period (bench/parallel_bench.py --table: CTest a test per case).
+    pollfd waits[2] = {{captureRead_, POLLIN, 0}, {captureWake_, POLLIN, 0}};
+    ::poll(waits, 2, kCapturePollMilliseconds);
+    if ((waits[1].revents & POLLIN) != 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t ignored = ::read(captureWake_, &count, sizeof count);
+    }
     if (!Push()) {
         // The output takes nothing now and the capture stays full: the next try after the period,
         // not at once.

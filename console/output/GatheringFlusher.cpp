@@ -49,6 +49,7 @@ void GatheringStream::StopFlusher() noexcept {
         stop_ = true;
         wake_.notify_one();
     }
+    WakeFlusher();
     ::pthread_join(flusher_, nullptr);
     flusherStarted_ = false;
 }

@@ -86,7 +86,8 @@ struct ForkHandlers {
                 ::close(stream->output_);
                 stream->output_ = stream->descriptor_;
             }
-            for (int* descriptor : {&stream->captureRead_, &stream->captureWrite_, &stream->savedError_}) {
+            for (int* descriptor :
+                 {&stream->captureRead_, &stream->captureWrite_, &stream->captureWake_, &stream->savedError_}) {
                 if (*descriptor >= 0) {
                     ::close(*descriptor);
                     *descriptor = -1;

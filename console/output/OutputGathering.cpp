@@ -81,7 +81,7 @@ GatheringStream::~GatheringStream() {
     Finish();
     RemoveGatheringHooks(this);
     zuvunittesting::TestDriver::RemoveListener(this);
-    for (const int descriptor : {captureRead_, captureWrite_, output_ != descriptor_ ? output_ : -1}) {
+    for (const int descriptor : {captureRead_, captureWrite_, captureWake_, output_ != descriptor_ ? output_ : -1}) {
         if (descriptor >= 0) {
             ::close(descriptor);
         }

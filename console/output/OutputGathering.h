@@ -126,6 +126,8 @@ private:
     bool DrainLocked(bool report) noexcept;
     // The flusher thread's round during the capture: waits for captured bytes or the gather period,
     // then writes what waits.
+    // Ends the flusher's wait on the capture at once.
+    void WakeFlusher() noexcept;
     void FlushWhileCapturing() noexcept;
 
     // Appends the UTF-8 form of the units, holding back a trailing high surrogate.
@@ -172,6 +174,8 @@ private:
     bool canCapture_ = false;
     int captureRead_ = -1;
     int captureWrite_ = -1;
+    // An event that wakes the flusher from its wait on the capture when the capture or the stream ends.
+    int captureWake_ = -1;
     int savedError_ = -1;
     std::atomic<bool> capturing_{false};
     bool othersMayHaveWritten_ = false;
