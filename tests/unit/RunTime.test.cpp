@@ -40,19 +40,28 @@ TEST(RunTimeTest, DurationsGoThroughBoostAndBackExactly) {
 }
 
 TEST(RunTimeTest, TimesGoThroughBoostAndBackExactly) {
-    // Midnight, after the epoch and before it, is the start of a day, not the end of the one before.
-    const pt::ptime cases[] = {pt::time_from_string("2026-12-23 20:05:02.000123"),
-                               pt::time_from_string("1969-12-31 23:59:59.999999"),
-                               pt::time_from_string("2026-12-25 00:00:00"),
-                               pt::time_from_string("1969-12-31 00:00:00"),
-                               pt::ptime(pt::not_a_date_time),
-                               pt::ptime(pt::pos_infin),
-                               pt::ptime(pt::neg_infin)};
-    for (const pt::ptime& boostTime : cases) {
+    // Midnight, after the epoch and before it, is the start of a day, not the end of the one before. A
+    // time counts the microseconds since 1970-01-01 00:00:00 (a special value counts its code).
+    struct Case {
+        pt::ptime boost;
+        std::int64_t sinceEpoch;
+    };
+    const Case cases[] = {{pt::time_from_string("2026-12-23 20:05:02.000123"), 1798056302000123},
+                          {pt::time_from_string("1969-12-31 23:59:59.999999"), -1},
+                          {pt::time_from_string("2026-12-25 00:00:00"), 1798156800000000},
+                          {pt::time_from_string("1969-12-31 00:00:00"), -86400000000},
+                          {pt::time_from_string("1970-01-01 00:00:00"), 0},
+                          {pt::ptime(pt::not_a_date_time), internal::kNotADateTime},
+                          {pt::ptime(pt::pos_infin), internal::kPositiveInfinity},
+                          {pt::ptime(pt::neg_infin), internal::kNegativeInfinity}};
+    for (const Case& c : cases) {
+        const pt::ptime& boostTime = c.boost;
         SCOPED_TRACE(pt::to_simple_string(boostTime));
         const Timestamp time = boostTime;
         const pt::ptime back = time;
         EXPECT_EQ(back, boostTime);
+        EXPECT_EQ(time.MicrosecondsSinceEpoch(), c.sinceEpoch);
+        EXPECT_EQ(pt::ptime(Timestamp::FromMicrosecondsSinceEpoch(c.sinceEpoch)), boostTime);
         EXPECT_EQ(time.is_special(), boostTime.is_special());
         if (!boostTime.is_special()) {
             EXPECT_EQ(time.time_of_day(), Duration(boostTime.time_of_day()));
