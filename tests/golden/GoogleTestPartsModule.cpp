@@ -1,6 +1,7 @@
 // A GoogleTest file whose listener prints every part result with its file and line, as GoogleTest's
 // listener samples print them: a check's own line, the line that ADD_FAILURE_AT gives, -1 for a failure
-// that has no line (an exception from the suite's set-up) and for a skip.
+// that has no line (an exception from the suite's set-up, a line 0 as generated code gives when it
+// knows none) and for a skip.
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,10 @@ TEST(Parts, Fails) {
 
 TEST(Parts, AtAGivenLine) {
     ADD_FAILURE_AT("elsewhere.cc", 7) << "at a line of another file";
+}
+
+TEST(Parts, AtNoLine) {
+    ADD_FAILURE_AT("generated.cc", 0) << "from a generator that knew no line";
 }
 
 TEST(Parts, Skips) {
