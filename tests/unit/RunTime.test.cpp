@@ -3,6 +3,7 @@
 #include <zuvunittesting/RunTime.h>
 
 #include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <zuvunittesting/RunResults.h>
@@ -96,6 +97,35 @@ TEST(RunTimeTest, SumsAndDifferencesKeepSpecialValuesAsBoostDoes) {
     const Timestamp end = pt::time_from_string("2026-12-23 20:05:03.5");
     EXPECT_EQ(end - start, Duration::FromMicroseconds(1500000));
     EXPECT_TRUE((end - Timestamp()).is_not_a_date_time());
+}
+
+TEST(RunTimeTest, ComparisonsOrderAsBoostDoes) {
+    // Each pair in both orders and with itself: the operators of Duration and of Timestamp give
+    // what Boost's give for the same values.
+    const std::int64_t counts[] = {-5, 0, 3, 1000000};
+    for (const std::int64_t a : counts) {
+        for (const std::int64_t b : counts) {
+            SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+            const Duration x = Duration::FromMicroseconds(a);
+            const Duration y = Duration::FromMicroseconds(b);
+            const pt::time_duration bx = x;
+            const pt::time_duration by = y;
+            EXPECT_EQ(x == y, bx == by);
+            EXPECT_EQ(x != y, bx != by);
+            EXPECT_EQ(x < y, bx < by);
+            EXPECT_EQ(x > y, bx > by);
+            EXPECT_EQ(x <= y, bx <= by);
+            EXPECT_EQ(x >= y, bx >= by);
+            const Timestamp t = Timestamp::FromMicrosecondsSinceEpoch(a);
+            const Timestamp u = Timestamp::FromMicrosecondsSinceEpoch(b);
+            const pt::ptime bt = t;
+            const pt::ptime bu = u;
+            EXPECT_EQ(t == u, bt == bu);
+            EXPECT_EQ(t != u, bt != bu);
+            EXPECT_EQ(t < u, bt < bu);
+            EXPECT_EQ(t > u, bt > bu);
+        }
+    }
 }
 
 TEST(RunTimeTest, CodeWrittenForTheBoostTypesCompilesUnchanged) {
