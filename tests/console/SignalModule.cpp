@@ -172,11 +172,18 @@ ZUV_TEST(Together, T5) {}
 ZUV_TEST(Together, T6) {}
 ZUV_TEST(Together, T7) {}
 
-// A failure and then a crash in one worker of two: Hold keeps the other worker until Last runs, after
-// the crash.
+// A pass and then a crash, and a failure and then a crash, each in one worker of two: Hold keeps the
+// other worker until Last runs, after both crashes.
 ZUV_TEST(AfterFailure, Hold) {
     NoteStart("Hold");
     ZUV_CHECK(AwaitArrival("after-failure-last")) << "AfterFailure.Last did not run while AfterFailure.Hold ran";
+}
+ZUV_TEST(AfterFailure, Passes) {
+    NoteStart("Passes");
+}
+ZUV_TEST(AfterFailure, CrashesAfterAPass) {
+    NoteStart("CrashesAfterAPass");
+    std::raise(SIGSEGV);
 }
 ZUV_TEST(AfterFailure, Fails) {
     NoteStart("Fails");
@@ -218,17 +225,20 @@ ZUV_TEST(Behind, Slow) {
     Nap(40);
 }
 
-// Durations that test.slowest orders: Middle, which fails, runs in a worker while Long runs in the
-// other, and its result waits there until Long's has come.
+// Durations that test.slowest orders: Middle (which passes), Short (which fails) and Brief run in one
+// worker while Long runs in the other, and their results wait there until Long's has come.
 ZUV_TEST(Durations, Long) {
     Nap(300);
 }
 ZUV_TEST(Durations, Middle) {
     Nap(150);
-    ZUV_FAIL("a failure after 150 ms");
 }
 ZUV_TEST(Durations, Short) {
     Nap(50);
+    ZUV_FAIL("a failure after 50 ms");
+}
+ZUV_TEST(Durations, Brief) {
+    Nap(20);
 }
 
 ZUV_TEST(Crash, Before) {}

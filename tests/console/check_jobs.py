@@ -5,9 +5,9 @@ test (killed at --timeout) fail only themselves while the run goes on; Ctrl-C an
 parallel run leave no process behind; the JUnit and JSON reports and test.rerun after a parallel run
 are the serial ones; --jobs 0 takes the processors of the affinity; a test that an earlier run of the
 console or a --shard-timings report knows to be slow goes out first, the output staying the serial one;
-the workers' hand-outs: the first tests start at once, a crash after a failure in one worker fails only
-its test, the worker of a slow test sent out first goes on with the tests before it, and a failed test
-keeps its own duration.
+the workers' hand-outs: the first tests start at once, a crash after a pass or a failure in one worker
+fails only its test, the worker of a slow test sent out first goes on with the tests before it, and a
+test keeps its own duration.
 
 usage: check_jobs.py [--part PART] CONSOLE GOLDEN_MODULE CASES_DIR SIGNAL_MODULE WORK_DIR
   PART: goldens-K/N (the transcripts whose place in name order is K modulo N), crash-and-hang,
@@ -222,16 +222,17 @@ def check_slow_first(console, signals, work):
 
 def check_workers(console, signals, work):
     """Runs of two workers whose tests meet (files in ZUV_MEETING_DIR), each with the serial output:
-    the first two tests start together; a test that crashes right after a failure in the same worker
-    fails alone and the tests after it run; a worker that ran the last test of the walk first (its
-    duration known) goes on with one before it; and test.slowest orders a failed test by its own time in
-    its worker, though its result waited for an earlier test's."""
+    the first two tests start together; a test that crashes right after a pass or a failure in the same
+    worker fails alone and the tests after it run; a worker that ran the last test of the walk first (its
+    duration known) goes on with one before it; and test.slowest orders a passed and a failed test by their
+    own times in their worker, though their results waited for an earlier test's."""
     report = os.path.join(work, "jobs-behind.json")
     subprocess.run([console, "--report", f"json:{report}", "-c", "test.run Behind", signals], capture_output=True,
                    timeout=120, check=True)
     cases = (
         ("Together", [], [], lambda started: started["First"] != started["Second"]),
-        ("AfterFailure", ["--isolate"], [], lambda started: started["Fails"] == started["Crashes"]),
+        ("AfterFailure", ["--isolate"], [],
+         lambda started: started["Passes"] == started["CrashesAfterAPass"] and started["Fails"] == started["Crashes"]),
         ("Behind", [], ["--shard-timings", report], lambda started: started["Slow"] == started["Step4"]),
         ("Durations", [], [], None),
     )
