@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include <zuvcore/TextConversion.h>
@@ -128,6 +129,119 @@ ZUV_TEST(Order, Quick4) {
 ZUV_TEST(Order, Slow) {
     NoteStart("Slow");
     Nap(40);
+}
+
+namespace {
+// Meeting points of tests that a parallel run must run at the same time, in two workers: files in the
+// folder ZUV_MEETING_DIR. Without it (a serial run) nobody waits.
+std::string MeetingFile(const char* name) {
+    const char* folder = std::getenv("ZUV_MEETING_DIR");
+    return folder != nullptr ? std::string(folder) + "/" + name : std::string();
+}
+void Arrive(const char* name) {
+    const std::string path = MeetingFile(name);
+    if (!path.empty()) {
+        if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+            std::fclose(file);
+        }
+    }
+}
+// Whether the other test arrived, within 20 s.
+bool AwaitArrival(const char* name) {
+    const std::string path = MeetingFile(name);
+    for (int waited = 0; !path.empty() && waited < 20000; waited += 5) {
+        if (::access(path.c_str(), F_OK) == 0) {
+            return true;
+        }
+        Nap(5);
+    }
+    return path.empty();
+}
+}  // namespace
+
+// The first tests of a parallel run of two workers start at once, one in each: First waits for Second.
+ZUV_TEST(Together, First) {
+    NoteStart("First");
+    ZUV_CHECK(AwaitArrival("together-second")) << "Together.Second did not start while Together.First ran";
+}
+ZUV_TEST(Together, Second) {
+    NoteStart("Second");
+    Arrive("together-second");
+}
+ZUV_TEST(Together, T2) {}
+ZUV_TEST(Together, T3) {}
+ZUV_TEST(Together, T4) {}
+ZUV_TEST(Together, T5) {}
+ZUV_TEST(Together, T6) {}
+ZUV_TEST(Together, T7) {}
+
+// A pass and then a crash, and a failure and then a crash, each in one worker of two: Hold keeps the
+// other worker until Last runs, after both crashes.
+ZUV_TEST(AfterFailure, Hold) {
+    NoteStart("Hold");
+    ZUV_CHECK(AwaitArrival("after-failure-last")) << "AfterFailure.Last did not run while AfterFailure.Hold ran";
+}
+ZUV_TEST(AfterFailure, Passes) {
+    NoteStart("Passes");
+}
+ZUV_TEST(AfterFailure, CrashesAfterAPass) {
+    NoteStart("CrashesAfterAPass");
+    std::raise(SIGSEGV);
+}
+ZUV_TEST(AfterFailure, Fails) {
+    NoteStart("Fails");
+    ZUV_FAIL("a failure before the crash");
+}
+ZUV_TEST(AfterFailure, Crashes) {
+    NoteStart("Crashes");
+    std::raise(SIGSEGV);
+}
+ZUV_TEST(AfterFailure, Last) {
+    NoteStart("Last");
+    Arrive("after-failure-last");
+}
+
+// Slow, the last of the walk, goes out first when its duration is known; Step3 keeps the other worker
+// until Step4 runs, so that Step4, before Slow in the walk, goes to the worker that ran Slow.
+ZUV_TEST(Behind, Step0) {
+    NoteStart("Step0");
+}
+ZUV_TEST(Behind, Step1) {
+    NoteStart("Step1");
+}
+ZUV_TEST(Behind, Step2) {
+    NoteStart("Step2");
+}
+ZUV_TEST(Behind, Step3) {
+    NoteStart("Step3");
+    ZUV_CHECK(AwaitArrival("behind-step4")) << "Behind.Step4 did not run while Behind.Step3 ran";
+}
+ZUV_TEST(Behind, Step4) {
+    NoteStart("Step4");
+    Arrive("behind-step4");
+}
+ZUV_TEST(Behind, Step5) {
+    NoteStart("Step5");
+}
+ZUV_TEST(Behind, Slow) {
+    NoteStart("Slow");
+    Nap(40);
+}
+
+// Durations that test.slowest orders: Middle (which passes), Short (which fails) and Brief run in one
+// worker while Long runs in the other, and their results wait there until Long's has come.
+ZUV_TEST(Durations, Long) {
+    Nap(300);
+}
+ZUV_TEST(Durations, Middle) {
+    Nap(150);
+}
+ZUV_TEST(Durations, Short) {
+    Nap(50);
+    ZUV_FAIL("a failure after 50 ms");
+}
+ZUV_TEST(Durations, Brief) {
+    Nap(20);
 }
 
 ZUV_TEST(Crash, Before) {}

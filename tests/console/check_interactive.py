@@ -125,11 +125,18 @@ def check_refused_histories(console, module, work):
         with open(history, "wb") as file:
             file.write(b"_HiStOrY_V2_\nhelp\\040test.find\n")
 
+    def libedit_meta(folder, history):
+        # vis(3)'s meta forms, one at the very end of its line.
+        with open(history, "wb") as file:
+            file.write(b"_HiStOrY_V2_\nx\\M^Ay\\M-a\nhelp\\040test.find\n")
+
     # name, preparation, the line on standard error (after "zuvconsole: no history: "), root only,
     # the history file's bytes afterwards (None: not looked at)
     cases = [
         ("regular file", plain, None, False, b"help test.find\nhelp test.find\nhelp test.list\n"),
         ("libedit's older form", libedit_file, None, False, b"help test.find\nhelp test.find\nhelp test.list\n"),
+        ("libedit's meta forms", libedit_meta, None, False,
+         b"x\x81y\xe1\nhelp test.find\nhelp test.find\nhelp test.list\n"),
         ("symbolic link", symlink, "'{history}' is a symbolic link, which is not followed", False, None),
         ("FIFO", fifo, "'{history}' is not a regular file", False, None),
         ("folder 0777", open_folder, "the folder '{folder}' may be written by others (mode 0777); make it 0700",
@@ -182,6 +189,18 @@ def main():
     status, output = session(console, module, [b"test.run Outcomes.FailCheck\r", b"\x04"])
     if status != 1:
         raise AssertionError(f"a failed run as the last command: status {status}, not 1:\n{output!r}")
+    # A state folder not made yet (HOME names a folder that does not exist): the console makes it and
+    # says nothing; one that cannot be there (a symbolic link to nothing) means no history, also silently.
+    if not output.startswith(b"zuvconsole "):
+        raise AssertionError(f"with a state folder not made yet the console began with {output[:200]!r}")
+    state = os.path.join(work, "interactive-dangling")
+    shutil.rmtree(state, ignore_errors=True)
+    os.makedirs(state)
+    os.symlink(os.path.join(work, "interactive-nothing-here"), os.path.join(state, "zuvconsole"))
+    status, output = session(console, module, [b"\x04"], state)
+    if status != 0 or not output.startswith(b"zuvconsole "):
+        raise AssertionError(f"a state folder that is a symbolic link to nothing: status {status}, the console "
+                             f"began with {output[:200]!r}")
     # The terminal may echo the key itself as ^D before the line end.
     if not re.search(rb"zuv> (\^D)?\r\n$", output):
         raise AssertionError(f"Ctrl-D did not leave the prompt with a line end: {output[-40:]!r}")

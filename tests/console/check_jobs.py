@@ -4,11 +4,14 @@ byte for byte (timings masked), its standard error and its status; a crashing, a
 test (killed at --timeout) fail only themselves while the run goes on; Ctrl-C and SIGTERM during a
 parallel run leave no process behind; the JUnit and JSON reports and test.rerun after a parallel run
 are the serial ones; --jobs 0 takes the processors of the affinity; a test that an earlier run of the
-console or a --shard-timings report knows to be slow goes out first, the output staying the serial one.
+console or a --shard-timings report knows to be slow goes out first, the output staying the serial one;
+the workers' hand-outs: the first tests start at once, a crash after a pass or a failure in one worker
+fails only its test, the worker of a slow test sent out first goes on with the tests before it, and a
+test keeps its own duration.
 
 usage: check_jobs.py [--part PART] CONSOLE GOLDEN_MODULE CASES_DIR SIGNAL_MODULE WORK_DIR
   PART: goldens-K/N (the transcripts whose place in name order is K modulo N), crash-and-hang,
-  stopped-by-signal or reports; none: all. ctest runs each part as a test of its own, so that a failure
+  stopped-by-signal, reports, slow-first or workers; none: all. ctest runs each part as a test of its own, so that a failure
   ends the run early.
 """
 import difflib
@@ -220,6 +223,47 @@ def check_slow_first(console, signals, work):
         assert masked(out).endswith(one_run[one_run.index(b"Running tests"):]), out.decode()
 
 
+def check_workers(console, signals, work):
+    """Runs of two workers whose tests meet (files in ZUV_MEETING_DIR), each with the serial output:
+    the first two tests start together; a test that crashes right after a pass or a failure in the same
+    worker fails alone and the tests after it run; a worker that ran the last test of the walk first (its
+    duration known) goes on with one before it; and test.slowest orders a passed and a failed test by their
+    own times in their worker, though their results waited for an earlier test's."""
+    report = os.path.join(work, "jobs-behind.json")
+    subprocess.run([console, "--report", f"json:{report}", "-c", "test.run Behind", signals], capture_output=True,
+                   timeout=120, check=True)
+    cases = (
+        ("Together", [], [], lambda started: started["First"] != started["Second"]),
+        ("AfterFailure", ["--isolate"], [],
+         lambda started: started["Passes"] == started["CrashesAfterAPass"] and started["Fails"] == started["Crashes"]),
+        ("Behind", [], ["--shard-timings", report], lambda started: started["Slow"] == started["Step4"]),
+        ("Durations", [], [], None),
+    )
+    for suite, serial_options, options, placed in cases:
+        # The waits change the durations, except in Durations, whose order test.slowest shows.
+        commands = ["-c", f"test.run {suite}"] + (["-c", "test.slowest"] if placed is None else [])
+        serial = subprocess.run([console] + serial_options + commands + [signals], capture_output=True, timeout=120)
+        meeting = os.path.join(work, f"jobs-meeting-{suite}")
+        os.makedirs(meeting, exist_ok=True)
+        for name in os.listdir(meeting):
+            os.unlink(os.path.join(meeting, name))
+        order = os.path.join(work, f"jobs-{suite}-order.txt")
+        if os.path.exists(order):
+            os.unlink(order)
+        parallel = subprocess.run([console, "--jobs", "2"] + options + commands + [signals], capture_output=True,
+                                  timeout=120, env=dict(os.environ, ZUV_MEETING_DIR=meeting, ZUV_ORDER_FILE=order))
+        if (parallel.returncode, masked(parallel.stdout), parallel.stderr) != (
+                serial.returncode, masked(serial.stdout), serial.stderr):
+            print("\n".join(difflib.unified_diff(masked(serial.stdout).decode(errors="replace").split("\n"),
+                                                 masked(parallel.stdout).decode(errors="replace").split("\n"),
+                                                 "serial", "--jobs 2", lineterm="")))
+            raise AssertionError(f"{suite}: --jobs 2 gave status {parallel.returncode} (serial {serial.returncode})"
+                                 f" and standard error {parallel.stderr!r}")
+        if placed is not None:
+            started = dict(line.split() for line in open(order, encoding="utf-8").read().splitlines())
+            assert placed(started), f"{suite}: the tests ran in other workers than meant: {started}"
+
+
 def main():
     global WORK
     arguments = sys.argv[1:]
@@ -233,8 +277,8 @@ def main():
     if part is not None and part.startswith("goldens-"):
         index, _, count = part[len("goldens-"):].partition("/")
         slice_ = (int(index), int(count))
-    elif part not in (None, "crash-and-hang", "stopped-by-signal", "reports", "slow-first"):
-        print(f"no part {part!r}: goldens-K/N, crash-and-hang, stopped-by-signal, reports or slow-first")
+    elif part not in (None, "crash-and-hang", "stopped-by-signal", "reports", "slow-first", "workers"):
+        print(f"no part {part!r}: goldens-K/N, crash-and-hang, stopped-by-signal, reports, slow-first or workers")
         return 2
     compared, failures = 0, []
     if part is None or part.startswith("goldens-"):
@@ -247,6 +291,8 @@ def main():
         check_reports_and_rerun(console, module, work)
     if part in (None, "slow-first"):
         check_slow_first(console, signal_module, work)
+    if part in (None, "workers"):
+        check_workers(console, signal_module, work)
     if failures:
         print(f"FAIL: {len(failures)} of {compared} transcripts differ under --jobs 4: {' '.join(failures)}")
         return 1

@@ -179,31 +179,35 @@ def seed_and_folders(console, module, work):
 
 
 def terminated(console, module, work):
-    premature = os.path.join(work, "protocol-premature-exit")
-    if os.path.exists(premature):
-        os.remove(premature)
-    log = os.path.join(work, "protocol-terminated.out")
-    with open(log, "wb") as out:
-        process = subprocess.Popen(command_line(console, module, "-c", "test.filter Alpha.*:Hang.*"), stdout=out,
-                                   stderr=subprocess.PIPE,
-                                   env=environment(ZUV_PROTOCOL_HANG="1", TEST_PREMATURE_EXIT_FILE=premature))
-        # The body hangs for a minute: its "Running:" line comes out within 100 ms of its start.
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            with open(log, "rb") as text:
-                if b"Running: Hang.Forever" in text.read():
-                    break
-            time.sleep(0.05)
-        process.send_signal(signal.SIGTERM)
-        _, err = process.communicate(timeout=20)
-    with open(log, "rb") as text:
-        out = text.read()
-    expect("ended by SIGTERM", process.returncode, -signal.SIGTERM)
-    expect("SIGTERM report", err.decode("utf-8"),
-           "\nzuvconsole: SIGTERM (a time limit, or the test runner ended the test) in root.Hang.Forever\n"
-           "zuvconsole: the run so far: 4 test(s) run, 1 failed:\n    root.Alpha.Fail\n")
-    expect("premature-exit file kept", os.path.exists(premature), True)
-    expect("the output so far", "Running: Hang.Forever" in out.decode("utf-8"), True)
+    # SIGTERM in a hanging test, after a failure (the failed tests are listed) and after passes only.
+    cases = [("Alpha.*:Hang.*", "4 test(s) run, 1 failed:\n    root.Alpha.Fail\n"),
+             ("Beta.*:Hang.*", "3 test(s) run, 0 failed\n")]
+    for selection, so_far in cases:
+        premature = os.path.join(work, "protocol-premature-exit")
+        if os.path.exists(premature):
+            os.remove(premature)
+        log = os.path.join(work, "protocol-terminated.out")
+        with open(log, "wb") as out:
+            process = subprocess.Popen(command_line(console, module, "-c", f"test.filter {selection}"), stdout=out,
+                                       stderr=subprocess.PIPE,
+                                       env=environment(ZUV_PROTOCOL_HANG="1", TEST_PREMATURE_EXIT_FILE=premature))
+            # The body hangs for a minute: its "Running:" line comes out within 100 ms of its start.
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                with open(log, "rb") as text:
+                    if b"Running: Hang.Forever" in text.read():
+                        break
+                time.sleep(0.05)
+            process.send_signal(signal.SIGTERM)
+            _, err = process.communicate(timeout=20)
+        with open(log, "rb") as text:
+            out = text.read()
+        expect(f"{selection}: ended by SIGTERM", process.returncode, -signal.SIGTERM)
+        expect(f"{selection}: SIGTERM report", err.decode("utf-8"),
+               "\nzuvconsole: SIGTERM (a time limit, or the test runner ended the test) in root.Hang.Forever\n"
+               "zuvconsole: the run so far: " + so_far)
+        expect(f"{selection}: premature-exit file kept", os.path.exists(premature), True)
+        expect(f"{selection}: the output so far", "Running: Hang.Forever" in out.decode("utf-8"), True)
 
 
 def timings(console, module, work):

@@ -187,8 +187,8 @@ def cut_files(console, work, cxx, includes, libraries, flags):
 
 
 def private_copies(console, work, cxx, includes, libraries, flags):
-    """The private copies in the temporary folder: one per load, gone at unload and when the console
-    ends; the folder of a console that was killed goes with the next console."""
+    """The private copies in the temporary folder: one per load, gone at unload, after a load that fails
+    and when the console ends; the folder of a console that was killed goes with the next console."""
     folder = os.path.join(work, "copies")
     tmp = os.path.join(folder, "tmp")
     os.makedirs(tmp, exist_ok=True)
@@ -206,12 +206,16 @@ def private_copies(console, work, cxx, includes, libraries, flags):
     seen.append(copies())
     session.run("module.unload liblive.so", "liblive.so\r\n")
     seen.append(copies())
+    # A complete file that the loader refuses: a program, not a module.
+    session.run("module.load /bin/true", "")
+    session.run("module.list", "Loaded modules:\r\n---------------\r\n\r\n")
+    seen.append(copies())
     session.process.communicate(b"exit\n", timeout=60)
     seen.append(copies())
     names = list(seen[0])
     if len(names) != 1 or not re.fullmatch(f"zuvconsole-{pid}-[A-Za-z0-9]{{6}}", names[0]):
         raise AssertionError(f"not one private folder named after the console: {seen}")
-    expected = [{names[0]: ["1-liblive.so"]}, {names[0]: ["2-liblive.so"]}, {names[0]: []}, {}]
+    expected = [{names[0]: ["1-liblive.so"]}, {names[0]: ["2-liblive.so"]}, {names[0]: []}, {names[0]: []}, {}]
     if seen != expected:
         raise AssertionError(f"the private copies were\n{seen}\nnot\n{expected}")
 

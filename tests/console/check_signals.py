@@ -3,7 +3,8 @@
 after the current test with the terminated summary and status 130; a second Ctrl-C ends the program
 with SIGINT; a test body that ends with a fatal signal, also by overflowing its stack, is named on
 standard error, the premature-exit
-file of the distributed runners' protocol is created, and the process ends with that signal. The
+file of the distributed runners' protocol is created, and the process ends with that signal; one that
+comes between commands says it came outside a test. The
 premature-exit file exists while a run is under way and is gone after it; exit() in a body is named on
 standard error and never ends the process as a success; a FIFO at the file's path is refused at the
 start and, put there during the run, does not block the report of a crash.
@@ -79,6 +80,21 @@ def fatal(console, module, work, test, number, name):
     check(expected.encode() in result.stderr, f"{test}: standard error lacks {expected!r}: {result.stderr!r}")
     check(f"Running: {whole}\r\n".encode() in result.stdout, f"{test}: its Running: line is lost")
     check(os.path.exists(marker), f"{test}: TEST_PREMATURE_EXIT_FILE was not created")
+
+
+def fatal_outside_a_test(console, module):
+    """SIGSEGV while the console waits for its next line, after a run: no test is named."""
+    env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":handle_segv=0")
+    process = subprocess.Popen([console, module], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=env)
+    process.stdin.write(b"test.run Crash.Before\n")
+    process.stdin.flush()
+    read_until(process, b"0 test(s) failed.\r\n")
+    process.send_signal(signal.SIGSEGV)
+    _, err = process.communicate(timeout=30)
+    check(process.returncode == -signal.SIGSEGV, f"outside a test: status {process.returncode}, not the end by SIGSEGV")
+    expected = b"zuvconsole: fatal signal SIGSEGV outside a test after 1 test(s) run, 0 failed\n"
+    check(err == expected, f"outside a test: standard error is {err!r}, not {expected!r}")
 
 
 TIMING = re.compile(rb"\d{2,}:\d{2}:\d{2}(\.\d{6})? clock ticks\.   \(\d+ ms\)")
@@ -161,10 +177,11 @@ def main():
     fatal(console, module, work, "FloatingPoint", signal.SIGFPE, "SIGFPE")
     # The handler runs on a stack of its own: the body's is used up.
     fatal(console, module, work, "Overflow.Stack", signal.SIGSEGV, "SIGSEGV")
+    fatal_outside_a_test(console, module)
     exits(console, module, work)
     premature_exit_file(console, module, work)
     fifos(console, module, work)
-    print("Ctrl-C once and twice, three fatal signals and a stack overflow, exit() in a body, the premature-exit file and FIFOs at "
+    print("Ctrl-C once and twice, three fatal signals, a stack overflow and a signal outside a test, exit() in a body, the premature-exit file and FIFOs at "
           "its path, each as expected")
 
 

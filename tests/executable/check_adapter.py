@@ -30,6 +30,8 @@ EXPECTED = {
     "Types/1.Empty": "passed",
     "Throws.Escapes": "failed",
     "ZEnd.StopsTheRun": "failed",
+    # After the test that stops the run: run only by its own filter.
+    "root.NamedLikeTheRoot": "not reached",
 }
 STATUS = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (.+) \(\d+ ms\)$")
 
@@ -96,7 +98,7 @@ def main():
     if result.returncode != 1:
         fail("a run with a failing test ended with %d, not 1:\n%s" % (result.returncode, result.stdout))
     outcomes = parse_run(result.stdout)
-    enabled = {name: outcome for name, outcome in EXPECTED.items() if outcome != "disabled"}
+    enabled = {name: outcome for name, outcome in EXPECTED.items() if outcome not in ("disabled", "not reached")}
     if outcomes != enabled:
         fail("the run's outcomes are %s, not %s" % (outcomes, enabled))
     if "  YOU HAVE 1 DISABLED TEST" not in result.stdout.splitlines():
@@ -125,9 +127,11 @@ def main():
     if result.returncode != 1 or (totals["tests"], totals["failed"]) != (4, 1):
         fail("--gtest_output=json wrote the totals %s (status %d)" % (totals, result.returncode))
 
-    single = run(executable, "--gtest_filter=Types/1.Empty")
-    if single.returncode != 0 or parse_run(single.stdout) != {"Types/1.Empty": "passed"}:
-        fail("--gtest_filter on one test ran:\n" + single.stdout + single.stderr)
+    # One test by its name, also in a suite named root, which the name must not take for the tree's root.
+    for name in ("Types/1.Empty", "root.NamedLikeTheRoot"):
+        single = run(executable, "--gtest_filter=" + name)
+        if single.returncode != 0 or parse_run(single.stdout) != {name: "passed"}:
+            fail("--gtest_filter on one test ran:\n" + single.stdout + single.stderr)
     return 0
 
 

@@ -87,6 +87,8 @@ struct Values {
     int threeTwoOne[3] = {3, 2, 1};
     std::vector<double> nearOneTwo{1.05, 2.0};
     std::vector<double> oneTwo{1.0, 2.0};
+    std::vector<float> oneTwoFloats{1.0f, 2.0f};
+    std::vector<float> nearOneTwoFloats{1.05f, 2.0f};
     std::map<std::string, int> ages{{"ann", 30}, {"bob", 25}};
     std::pair<std::string, int> entry{"ann", 30};
     Point point{1, 2};
@@ -182,6 +184,7 @@ struct Values {
         "the first < the second; actual: {1, 2, 3}; where the value pair (1, 1) at index #0 don't match)",             \
         v123, Pointwise(Lt(), oneTwoThree))                                                                            \
     ROW(true, "", oneTwo, Pointwise(DoubleNear(0.1), nearOneTwo))                                                      \
+    ROW(true, "", oneTwoFloats, Pointwise(FloatNear(0.1f), nearOneTwoFloats))                                          \
     ROW(false,                                                                                                         \
         "(expected: contains 2 values, where each value and its corresponding value in {1.05, 2} are a pair of "       \
         "values within 4 ulps of each other; actual: {1, 2}; where the value pair (1, 1.05) at index #0 don't match: " \
@@ -238,10 +241,17 @@ struct Values {
     ROW(false, "(expected: is greater than 5; actual: 4)", four, overFive)                                             \
     ROW(true, "", seven, bySeven)                                                                                      \
     ROW(false, "(expected: is divisible by 7; actual: 4; the remainder is 4)", four, bySeven)                          \
+    ROW(false, "(expected: not (is divisible by 7); actual: 7)", seven, Not(bySeven))                                  \
     ROW(true, "", minusOne, negative)                                                                                  \
     ROW(false, "(expected: is negative; actual: 4; it is positive)", four, negative)                                   \
     ROW(true, "", four, Not(negative))                                                                                 \
     ROW(false, "(expected: is odd; actual: 4)", four, IsOdd())                                                         \
     ROW(true, "", four, Not(IsOdd()))
+
+// DESCRIBED(T, matcher, description, negation): what testing::DescribeMatcher<T> says of the matcher and
+// of its negation, in GoogleTest's words.
+#define ZUV_GMOCK_DESCRIPTION_ROWS(DESCRIBED)                               \
+    DESCRIBED(int, bySeven, "is divisible by 7", "not (is divisible by 7)") \
+    DESCRIBED(int, negative, "is negative", "is not negative")
 
 #endif

@@ -65,6 +65,19 @@ struct Table : rows::Values {
                           ::testing::internal::ToZuvMatcher(IsNegative()))
         ZUV_GMOCK_OUR_ROW(true, "", four, ::testing::internal::ToZuvMatcher(Gt(3)))
 #undef ZUV_GMOCK_OUR_ROW
+#define ZUV_GMOCK_OUR_DESCRIBED(T, matcher, description, negation)                                                     \
+    for (const bool negated : {false, true}) {                                                                         \
+        ++count;                                                                                                       \
+        const std::string got = ::testing::DescribeMatcher<T>(matcher, negated);                                       \
+        const std::string wanted = negated ? (negation) : (description);                                               \
+        if (got != wanted) {                                                                                           \
+            std::printf("%s%s: our front end describes it as \"%s\", not \"%s\"\n", negated ? "the negation of " : "", \
+                        #matcher, got.c_str(), wanted.c_str());                                                        \
+            ++differences;                                                                                             \
+        }                                                                                                              \
+    }
+        ZUV_GMOCK_DESCRIPTION_ROWS(ZUV_GMOCK_OUR_DESCRIBED)
+#undef ZUV_GMOCK_OUR_DESCRIBED
         std::printf("%d rows, %d differ\n", count, differences);
         return differences == 0 ? 0 : 1;
     }

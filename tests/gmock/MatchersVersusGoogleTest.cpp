@@ -1,6 +1,7 @@
 // Runs the table of matcher cases through GoogleTest's own gmock (Debian's libgmock-dev) and
 // compares each verdict with the table's, the verdict that our front end must give too.
 #include <cstdio>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -27,6 +28,19 @@ struct Table : rows::Values {
     }
         ZUV_GMOCK_MATCHER_ROWS(ZUV_GMOCK_THEIR_ROW)
 #undef ZUV_GMOCK_THEIR_ROW
+#define ZUV_GMOCK_THEIR_DESCRIBED(T, matcher, description, negation)                                                \
+    for (const bool negated : {false, true}) {                                                                      \
+        ++count;                                                                                                    \
+        const std::string got = ::testing::DescribeMatcher<T>(matcher, negated);                                    \
+        const std::string wanted = negated ? (negation) : (description);                                            \
+        if (got != wanted) {                                                                                        \
+            std::printf("%s%s: GoogleTest describes it as \"%s\", not \"%s\"\n", negated ? "the negation of " : "", \
+                        #matcher, got.c_str(), wanted.c_str());                                                     \
+            ++differences;                                                                                          \
+        }                                                                                                           \
+    }
+        ZUV_GMOCK_DESCRIPTION_ROWS(ZUV_GMOCK_THEIR_DESCRIBED)
+#undef ZUV_GMOCK_THEIR_DESCRIBED
         std::printf("%d rows, %d verdicts differ from GoogleTest's\n", count, differences);
         return differences == 0 ? 0 : 1;
     }

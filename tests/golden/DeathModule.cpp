@@ -114,3 +114,16 @@ ZUV_TEST(Dies, WithAThreadHoldingAMutex) {
     release.set_value();
     holder.join();
 }
+
+// A long standard error whose last line has no line end: that line counts among those not shown.
+[[noreturn]] void AbortAfterLinesAndAPart(int count, const char* part) {
+    for (int line = 1; line <= count; ++line) {
+        std::fprintf(stderr, "line %d\n", line);
+    }
+    std::fputs(part, stderr);
+    std::abort();
+}
+
+ZUV_TEST(Dies, LongMessageEndingInAPartLine) {
+    ZUV_CHECK_DEATH(AbortAfterLinesAndAPart(22, "and a part"), "line 30");
+}

@@ -149,3 +149,8 @@ ZUV_TEST(ThreadsTest, FailsOnAThread) {
     worker.join();
 }
 ZUV_TEST(ListenersTest, DISABLED_NotRun) {}
+// An exception that escapes a thread of the test: a failure that has no line.
+ZUV_TEST(ThreadsTest, ThrowsOnAThread) {
+    zuvunittesting::TestThread worker([] { throw std::runtime_error("lost the file"); });
+    worker.join();
+}

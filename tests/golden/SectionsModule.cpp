@@ -176,3 +176,17 @@ ZUV_TEST_CONTEXT(Sections, MetOnlyOnce, context) {
         }
     }
 }
+
+// A null name is the empty name: the same section as "" at its level.
+ZUV_TEST_CONTEXT(Sections, NullName, context) {
+    const char* none = nullptr;
+    ZUV_SECTION(none) {
+        Trace(context, "null name");
+    }
+    ZUV_SECTION("") {
+        Trace(context, "empty name: the same section, not run again");
+    }
+    ZUV_SECTION("named") {
+        Trace(context, "named");
+    }
+}

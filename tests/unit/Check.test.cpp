@@ -172,6 +172,10 @@ TEST(CheckMacros, CStringsCompareByContent) {
     EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(none, "x"); }), "none == \"x\" (nullptr != \"x\")");
     EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_LT("t", second); }), "\"t\" < second (\"t\" >= \"same\")");
     EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(u"ab", static_cast<const char16_t*>(u"ab")); }), "no failure");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_LT(u"ab", static_cast<const char16_t*>(u"ac")); }), "no failure");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_GT(u"ac", static_cast<const char16_t*>(u"ab")); }), "no failure");
+    EXPECT_EQ(DescriptionOf([&] { ZUV_REQUIRE_EQUAL(u"ab", static_cast<const char16_t*>(u"ac")); }),
+              "u\"ab\" == static_cast<const char16_t*>(u\"ac\") (u\"ab\" != u\"ac\")");
 }
 
 TEST(CheckMacros, OperandsOnceAndTheMessageOnlyOnFailure) {

@@ -3,6 +3,7 @@
 #include <zuvunittesting/RunTime.h>
 
 #include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <zuvunittesting/RunResults.h>
@@ -40,19 +41,28 @@ TEST(RunTimeTest, DurationsGoThroughBoostAndBackExactly) {
 }
 
 TEST(RunTimeTest, TimesGoThroughBoostAndBackExactly) {
-    // Midnight, after the epoch and before it, is the start of a day, not the end of the one before.
-    const pt::ptime cases[] = {pt::time_from_string("2026-12-23 20:05:02.000123"),
-                               pt::time_from_string("1969-12-31 23:59:59.999999"),
-                               pt::time_from_string("2026-12-25 00:00:00"),
-                               pt::time_from_string("1969-12-31 00:00:00"),
-                               pt::ptime(pt::not_a_date_time),
-                               pt::ptime(pt::pos_infin),
-                               pt::ptime(pt::neg_infin)};
-    for (const pt::ptime& boostTime : cases) {
+    // Midnight, after the epoch and before it, is the start of a day, not the end of the one before. A
+    // time counts the microseconds since 1970-01-01 00:00:00 (a special value counts its code).
+    struct Case {
+        pt::ptime boost;
+        std::int64_t sinceEpoch;
+    };
+    const Case cases[] = {{pt::time_from_string("2026-12-23 20:05:02.000123"), 1798056302000123},
+                          {pt::time_from_string("1969-12-31 23:59:59.999999"), -1},
+                          {pt::time_from_string("2026-12-25 00:00:00"), 1798156800000000},
+                          {pt::time_from_string("1969-12-31 00:00:00"), -86400000000},
+                          {pt::time_from_string("1970-01-01 00:00:00"), 0},
+                          {pt::ptime(pt::not_a_date_time), internal::kNotADateTime},
+                          {pt::ptime(pt::pos_infin), internal::kPositiveInfinity},
+                          {pt::ptime(pt::neg_infin), internal::kNegativeInfinity}};
+    for (const Case& c : cases) {
+        const pt::ptime& boostTime = c.boost;
         SCOPED_TRACE(pt::to_simple_string(boostTime));
         const Timestamp time = boostTime;
         const pt::ptime back = time;
         EXPECT_EQ(back, boostTime);
+        EXPECT_EQ(time.MicrosecondsSinceEpoch(), c.sinceEpoch);
+        EXPECT_EQ(pt::ptime(Timestamp::FromMicrosecondsSinceEpoch(c.sinceEpoch)), boostTime);
         EXPECT_EQ(time.is_special(), boostTime.is_special());
         if (!boostTime.is_special()) {
             EXPECT_EQ(time.time_of_day(), Duration(boostTime.time_of_day()));
@@ -87,6 +97,35 @@ TEST(RunTimeTest, SumsAndDifferencesKeepSpecialValuesAsBoostDoes) {
     const Timestamp end = pt::time_from_string("2026-12-23 20:05:03.5");
     EXPECT_EQ(end - start, Duration::FromMicroseconds(1500000));
     EXPECT_TRUE((end - Timestamp()).is_not_a_date_time());
+}
+
+TEST(RunTimeTest, ComparisonsOrderAsBoostDoes) {
+    // Each pair in both orders and with itself: the operators of Duration and of Timestamp give
+    // what Boost's give for the same values.
+    const std::int64_t counts[] = {-5, 0, 3, 1000000};
+    for (const std::int64_t a : counts) {
+        for (const std::int64_t b : counts) {
+            SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+            const Duration x = Duration::FromMicroseconds(a);
+            const Duration y = Duration::FromMicroseconds(b);
+            const pt::time_duration bx = x;
+            const pt::time_duration by = y;
+            EXPECT_EQ(x == y, bx == by);
+            EXPECT_EQ(x != y, bx != by);
+            EXPECT_EQ(x < y, bx < by);
+            EXPECT_EQ(x > y, bx > by);
+            EXPECT_EQ(x <= y, bx <= by);
+            EXPECT_EQ(x >= y, bx >= by);
+            const Timestamp t = Timestamp::FromMicrosecondsSinceEpoch(a);
+            const Timestamp u = Timestamp::FromMicrosecondsSinceEpoch(b);
+            const pt::ptime bt = t;
+            const pt::ptime bu = u;
+            EXPECT_EQ(t == u, bt == bu);
+            EXPECT_EQ(t != u, bt != bu);
+            EXPECT_EQ(t < u, bt < bu);
+            EXPECT_EQ(t > u, bt > bu);
+        }
+    }
 }
 
 TEST(RunTimeTest, CodeWrittenForTheBoostTypesCompilesUnchanged) {

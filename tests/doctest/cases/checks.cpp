@@ -200,3 +200,12 @@ TEST_CASE("warnings never fail") {
     WARN_NOTHROW(Throwing(true));
     WARN_FALSE(true);
 }
+
+TEST_CASE("strings compared ignoring case") {
+    const doctest::String mixed("Abc");
+    CHECK(mixed.compare(doctest::String("aBC"), true) == 0);
+    CHECK(mixed.compare(doctest::String("aBCd"), true) < 0);
+    CHECK(mixed.compare(doctest::String("AB"), true) > 0);
+    CHECK(mixed.compare(doctest::String("abd"), true) < 0);
+    CHECK(mixed.compare(doctest::String("aBC")) != 0);
+}

@@ -118,6 +118,9 @@ TEST_SUITE("lenient" * doctest::may_fail()) {
     TEST_CASE("overrides it" * doctest::may_fail(false)) {
         CHECK(false);
     }
+    TEST_CASE("overrides it with should_fail" * doctest::should_fail()) {
+        CHECK(true);
+    }
 }
 
 TEST_SUITE_BEGIN("begun");
