@@ -152,6 +152,21 @@ int EndChild(pid_t child, bool finished) noexcept {
     return status;
 }
 
+bool WriteAll(int descriptor, const char* data, std::size_t size) noexcept {
+    while (size != 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 std::string SignalText(int signal) {
     const char* name = ::sigabbrev_np(signal);
     const char* description = ::sigdescr_np(signal);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace zuvunittesting {
@@ -38,6 +39,10 @@ bool WaitForChild(pid_t child, int descriptor, std::string& bytes, unsigned time
 // After WaitForChild: kills the child first unless it finished, kills what it left running in its
 // group, reaps it and returns its wait status.
 int EndChild(pid_t child, bool finished) noexcept;
+
+// Writes size bytes of data to descriptor, again after EINTR and after a short write. False when a
+// write fails or writes nothing. Async-signal-safe: fit for a forked child and its pipe to the parent.
+bool WriteAll(int descriptor, const char* data, std::size_t size) noexcept;
 
 // "SIGABRT (Aborted)", or "signal 70" for a number without a name.
 std::string SignalText(int signal);

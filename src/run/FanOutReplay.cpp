@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include <zuvunittesting/TestFailure.h>
 
+#include "run/ChildProcess.h"
 #include "run/FanOut.h"
 #include "run/FanOutWire.h"
 #include "run/PropertyStore.h"
@@ -25,20 +25,6 @@ namespace {
 
 // Any exception of a worker's test that is neither a failure nor an error: "Unknown Error!" here too.
 struct WorkerUnknownError {};
-
-void WriteAll(int descriptor, const char* data, std::size_t size) {
-    while (size != 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
 
 // Tells the listeners of a failed check that a worker sent.
 void TellCheckFailure(const char* data, std::size_t size) {

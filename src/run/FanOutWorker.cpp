@@ -92,21 +92,6 @@ void SelectedCases::OnLeave(std::size_t) {}
 
 namespace {
 
-bool WriteAll(int descriptor, const char* data, std::size_t size) {
-    while (size != 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 bool ReadAll(int descriptor, char* data, std::size_t size) {
     while (size != 0) {
         const ssize_t got = ::read(descriptor, data, size);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -49,20 +48,6 @@ enum Kind : char {
 
 // Any exception of the child that is neither a failure nor an error: "Unknown Error!" here too.
 struct ChildUnknownError {};
-
-void WriteAll(int descriptor, const char* data, std::size_t size) {
-    while (size != 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
 
 void Send(int descriptor, Kind kind, const UTF16String& text = UTF16String()) {
     const std::uint64_t length = text.size();
