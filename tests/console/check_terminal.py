@@ -7,13 +7,11 @@ the terminal adds no CR of its own), in a pipe and in a file.
 usage: check_terminal.py CONSOLE MODULE WORK_DIR
 """
 import os
-import pty
 import re
-import select
 import subprocess
 import sys
-import time
-import tty
+
+import terminal_run
 
 COMMANDS = ["-c", "test.list Controls.", "-c", "test.run Controls.Escape"]
 
@@ -46,26 +44,9 @@ def masked(output):
 
 
 def on_terminal(console, module):
-    pid, fd = pty.fork()
-    if pid == 0:
-        tty.setraw(1)
-        os.environ["NO_COLOR"] = "1"  # the terminal view's colours have their own test (check_view.py)
-        os.execv(console, [console] + COMMANDS + [module])
-    output = b""
-    end = time.time() + 20  # only a bound against a hang
-    while time.time() < end:
-        ready, _, _ = select.select([fd], [], [], 0.05)
-        if ready:
-            try:
-                chunk = os.read(fd, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            output += chunk
-    _, status = os.waitpid(pid, 0)
-    os.close(fd)
-    return os.waitstatus_to_exitcode(status), output
+    env = dict(os.environ)
+    env["NO_COLOR"] = "1"  # the terminal view's colours have their own test (check_view.py)
+    return terminal_run.on_terminal([console] + COMMANDS + [module], env)
 
 
 def main():

@@ -8,13 +8,11 @@ gives the plain bytes. Every output is compared whole, with only the timing figu
 usage: check_view.py CONSOLE MODULE WORK_DIR
 """
 import os
-import pty
 import re
-import select
 import subprocess
 import sys
-import time
-import tty
+
+import terminal_run
 
 GREEN, RED, PLAIN_RED, YELLOW, BOLD, RESET = b"\x1b[32m", b"\x1b[1;31m", b"\x1b[31m", b"\x1b[33m", b"\x1b[1m", b"\x1b[0m"
 FAILURE = b"2 + 2 == 5 (4 != 5); file: tests/console/ViewModule.cpp; line: 20; function: View.Fails"
@@ -66,25 +64,7 @@ def environment(**values):
 
 
 def on_terminal(console, module, options, env):
-    pid, fd = pty.fork()
-    if pid == 0:
-        tty.setraw(1)
-        os.execve(console, [console] + options + ["-c", "test.run", module], env)
-    output = b""
-    end = time.time() + 20  # only a bound against a hang
-    while time.time() < end:
-        ready, _, _ = select.select([fd], [], [], 0.05)
-        if ready:
-            try:
-                chunk = os.read(fd, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            output += chunk
-    _, status = os.waitpid(pid, 0)
-    os.close(fd)
-    return os.waitstatus_to_exitcode(status), output
+    return terminal_run.on_terminal([console] + options + ["-c", "test.run", module], env)
 
 
 def without_progress(what, output):
